@@ -1,0 +1,47 @@
+#pragma once
+// The ride's shared game state: the chosen options and map, the speed and options events and
+// the current map's respawn points. One shared data object for the whole run, owned by no
+// behaviour; the options are stored elsewhere.
+#include <string>
+#include <vector>
+
+#include <vector>
+
+#include "Scripts/GameData/RespawnInfo.h"
+#include "platform/core/AssetStore.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflect.h"
+
+namespace Zelvarra {
+
+class GameData : public zel::Asset {
+ public:
+  /// Control scheme: 0 virtual joystick, 1 arrow buttons, 2 tilt.
+  int currentUIControl = 0;
+  /// Shadow option.
+  int useShadows = 1;
+  /// Index of the chosen map.
+  int currentMap = 0;
+  /// Raised by UpdateSpeed with (whole km/h, gear).
+  zel::Event<int, int> onSpeedChanged;
+  /// Last whole-number speed sent with onSpeedChanged.
+  int lastvel = 0;
+  /// The current map's respawn positions and rotations (the map's own arrays, not copies).
+  const std::vector<zel::Vec3>* respawns = nullptr;
+  const std::vector<zel::Quat>* dirs = nullptr;
+  /// Raised when the options are saved.
+  zel::Event<> onOptionsChanged;
+
+  /// Raises onSpeedChanged when the whole-number |speed| differs from the last one sent.
+  void UpdateSpeed(float speed, int gear);
+  /// Keeps references to the map's arrays; they must outlive their use here (the map's
+  /// respawn component hands them over and is replaced with the next map).
+  void SetRespawns(const std::vector<zel::Vec3>& points, const std::vector<zel::Quat>& rotations);
+  /// The nearest respawn point (the first of equally near ones) with its rotation.
+  RespawnInfo GetClosestRespawn(const zel::Vec3& position) const;
+
+  ZEL_FIELDS(currentUIControl, useShadows, currentMap)
+};
+
+}  // namespace Zelvarra

@@ -1,0 +1,20 @@
+#pragma once
+// One entry of the bike list.
+#include <string>
+
+#include "platform/core/Reflect.h"
+
+namespace Zelvarra {
+
+struct Bike {
+  /// Display name.
+  std::string nomeMoto;
+  /// Path of the bike's template (the whole bike: controller, bodies, rider, extras).
+  std::string prefabGame;
+  /// Chosen through the advert path.
+  bool mostrarAd = false;
+
+  ZEL_FIELDS(nomeMoto, prefabGame, mostrarAd)
+};
+
+}  // namespace Zelvarra

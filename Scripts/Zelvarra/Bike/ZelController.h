@@ -1,0 +1,194 @@
+#pragma once
+// The bike: three rigid bodies (frame and two wheels) driven by one controller. Turns the input
+// record into smoothed inputs every frame, runs the bike's physics every fixed step (drive,
+// gears, brakes, grip, steering, lean, wheelie) and publishes the bike's state as plain fields
+// for the rider, camera, sound, instruments and network.
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Curve.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
+
+namespace zel {
+class Node;
+class RigidBody;
+class Collider;
+class HingeJoint;
+struct Contact;
+}  // namespace zel
+
+namespace Zelvarra {
+
+class GameData;
+class InputData;
+class ZelPlayer;
+class ZelFX;
+
+class ZelController : public zel::Behaviour {
+ public:
+  ZelController() : gearWait(0.2f) {}
+
+  // Fields in their design order; authored ones come with the bike template.
+  zel::Node* tfw = nullptr;
+  zel::Node* trw = nullptr;
+  zel::Node* tchassis = nullptr;
+  zel::Node* fwmesh = nullptr;
+  zel::Node* rwmesh = nullptr;
+  zel::Node* handlemesh = nullptr;
+  zel::Node* pivothandle = nullptr;
+  GameData* gamedata = nullptr;
+  InputData* inputdata = nullptr;
+  ZelPlayer* player = nullptr;
+  zel::RigidBody* rb = nullptr;
+  zel::RigidBody* fwrb = nullptr;
+  zel::RigidBody* rwrb = nullptr;
+  zel::HingeJoint* fwjoint = nullptr;
+  zel::HingeJoint* rwjoint = nullptr;
+  zel::Node* t = nullptr;
+  /// Read only by the input hub's steering smoothing.
+  float weight = 160.0f;
+  /// Top speed in km/h; also the scale of the gear table.
+  float maxspeed = 0.0f;
+  /// Drive torque on the rear wheel at full throttle (N·m).
+  float torque = 0.0f;
+  /// Below this speed (m/s) the brake input drives the bike backwards.
+  float reverseSpeed = 0.0f;
+  /// 0..1, the input of the acceleration curve.
+  float gearRatio = 0.0f;
+  /// m/s² of velocity change at full brake.
+  float brakePower = 15.0f;
+  /// Strength of the brake's nose-down angular acceleration in a wheelie.
+  float wbrakePower = 10.0f;
+  /// Strength of the nose-up balance angular acceleration in a wheelie.
+  float balanceForce = 5.0f;
+  zel::Vec2 fwgrip{0.0f};
+  zel::Vec2 rwgrip{0.0f};
+  zel::Vec2 fwgrip_def{0.0f};
+  zel::Vec2 rwgrip_def{0.0f};
+  /// Radii of the wheel sphere colliders (m).
+  float fwheelRadius = 0.0f;
+  float rwheelRadius = 0.0f;
+  /// Steering angle in degrees at full lock, by speed in m/s.
+  zel::Curve steerAngle;
+  /// Lean angle in degrees by steering input -1..1.
+  zel::Curve leanCurve;
+  /// Drive force (N) by gearRatio; evaluated at the negative throttle for reverse.
+  zel::Curve acelcv;
+  /// Base wheelie angular acceleration (rad/s²).
+  float wheeliePowerB = 0.0f;
+  /// Angular drag of the main body while a wheelie is powered.
+  float wheelieDrag = 0.0f;
+  /// Pitch of the frame in degrees, nose up positive.
+  float wheelieAngle = 0.0f;
+  /// Centre of mass of the main body in the root node's local space (m).
+  zel::Vec3 centerOfMassOffset{0.0f};
+  zel::Vec3 handleLocPos{0.0f};
+  float in_steering = 0.0f;
+  float in_acceleration = 0.0f;
+  float in_revving = 0.0f;
+  float smtThrottle = 0.0f;
+  /// Handlebar angle in degrees asked for by the rider's animation; 0 = none.
+  float animationSteer = 0.0f;
+  /// Signed forward speed in km/h.
+  float speedKmh = 0.0f;
+  /// Normalised engine speed 0..1.
+  float rpmN = 0.0f;
+  /// Same as speedKmh; on a remote bike written by the network.
+  float bikeSpeed = 0.0f;
+  int gearcount = 1;
+  /// Engaged gear, 1-based; 0 while a shift cuts the drive.
+  int currentGear = 0;
+  /// 0-based gear for display.
+  int visualGear = 0;
+  /// Gear the speed calls for, 1..gearcount.
+  int currGear = 1;
+  int prevGear = 0;
+  /// Upper speed of each gear in km/h.
+  std::vector<float> gears;
+  float baseRPM = 0.0f;
+  bool changeGear = false;
+  bool isReversing = false;
+  bool in_wheelie = false;
+  bool crashed = false;
+  bool localplayer = false;
+  bool onWheelie = false;
+  bool lastWheelie = false;
+  /// Target roll in degrees, positive leans left.
+  float leanAngle = 0.0f;
+  float wheeliePowerA = 0.0f;
+  float wheelieDir = 1.0f;
+  float distWheelHandle = 0.0f;
+  float wheelieMod45 = 0.0f;
+  float wheelieMod4590 = 0.0f;
+  float wheelieMod3060 = 0.0f;
+  float speedMod40 = 0.0f;
+  zel::Vec3 fwlastpos{0.0f};
+  zel::Vec3 rwlastpos{0.0f};
+  /// Visible radii of the wheel meshes (m).
+  float fwradius = 0.0f;
+  float rwradius = 0.0f;
+  /// Pitch in degrees above which the tail scrapes.
+  float scrapeAngle = 0.0f;
+  /// Pitch in degrees at which the bike falls over backwards.
+  float fallAngle = 0.0f;
+  ZelFX* bikeFX = nullptr;
+  std::vector<zel::Collider*> normalCol;
+  zel::Node* ragbikecol = nullptr;
+  zel::Wait gearWait;
+
+  ZEL_FIELDS(tfw, trw, tchassis, fwmesh, handlemesh, pivothandle, gamedata, inputdata, player, weight, maxspeed,
+             torque, reverseSpeed, brakePower, wbrakePower, balanceForce, fwgrip, rwgrip, steerAngle, leanCurve,
+             acelcv, wheeliePowerB, wheelieDrag, centerOfMassOffset, gearcount, scrapeAngle, fallAngle, normalCol,
+             ragbikecol)
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnUpdate() override;
+  void OnFixedUpdate() override;
+  void OnContact(const zel::Contact& contact) override;
+
+  /// Puts the crashed bike on the respawn point nearest to where it lies, or to the map's start.
+  void ResetBike(bool startpoint);
+  void CrashBike();
+  void ChangeColliders(bool norm, bool rag);
+  zel::Routine ChangeCurrentGear();
+  zel::Routine WaitBikeStop();
+  zel::Routine ResetingBike(zel::Vec3 position, zel::Quat rotation);
+
+  /// One physics step (run from the fixed update, before the physics world integrates).
+  void PhysicsStep(float dt);
+  /// The frame update's input smoothing for a local bike.
+  void UpdateLocalInputs(float dt);
+
+  // The step's formulas, on their own so they can be checked without a world.
+  /// floor(1/gearcount * (i+1) * maxspeed) for each gear, in single precision.
+  static std::vector<float> BuildGearTable(int gearcount, float maxspeed);
+  /// 0-based display gear: the last i with speed > gears[i] - 2, capped at n - 1.
+  static int VisualGearFor(const std::vector<float>& gears, float speedKmh);
+  /// Target engine speed 0.1..1 for the display gear's upper speed g.
+  static float BaseRpmFor(float speedKmh, float g);
+  /// Gear the speed fraction calls for, 1..gearcount.
+  static int GearFor(float frac, int gearcount);
+  /// clamp01((V + gearcount) / gearcount - currGear), V in m/s.
+  static float GearRatioFor(float speedMs, int gearcount, int currGear);
+  /// 0.6 + 0.4 (1 - frac) below top speed, else 0.
+  static float DriveFactor(float speedKmh, float maxspeed);
+  /// 1.25 x the authored grip below 10 km/h, the authored grip above 40 km/h, linear between.
+  static zel::Vec2 GripForSpeed(const zel::Vec2& authored, float speedKmh);
+  /// Lean target in degrees from the lean curve's value at the steering input.
+  static float LeanTargetFor(float leanCurveValue, float speedKmh, float wheelieMod45);
+  struct WheelieFactors {
+    float mod45, mod3060, mod4590, k90;
+  };
+  static WheelieFactors WheelieFactorsFor(float pitch);
+  /// The throttle ramp: toward clamp(throttle, -1, 1) by at most 4 per second.
+  static float RampThrottle(float smt, float throttle, float dt);
+
+ private:
+  void WheelieDrive(float V, float brake);
+  bool GroundProbe(zel::Node* wheel, float length) const;
+  void SpinRemoteWheels();
+};
+
+}  // namespace Zelvarra
