@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/physics/Collider.h"
+
+namespace zel {
+
+class CapsuleCollider : public Collider {
+ public:
+  /// Metres.
+  float radius = 0.5f;
+  /// Total length including both caps, metres (at least 2 * radius).
+  float height = 2.0f;
+  /// Axis of the length: 0 = x, 1 = y, 2 = z.
+  int direction = 1;
+  /// Local offset, metres.
+  Vec3 center{0.0f};
+  ZEL_FIELDS(isTrigger, material, radius, height, direction, center)
+
+  std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale, Vec3& offset) override;
+  float Volume(const Vec3& scale) const override;
+};
+
+}  // namespace zel
