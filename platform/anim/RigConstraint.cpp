@@ -1,0 +1,64 @@
+#include "platform/anim/RigConstraint.h"
+
+#include "platform/anim/AnimationSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+
+namespace zel {
+
+void RigConstraint::OnCreate() { order_ = engine().GetSystem<AnimationSystem>().NextOrder(); }
+
+void RigConstraint::OnEnable() {
+  if (!registered_) engine().GetSystem<AnimationSystem>().Add(this);
+  registered_ = true;
+}
+
+void RigConstraint::OnDisable() {
+  // Hand the bones back as they were before this constraint moved them.
+  RestorePose();
+  if (registered_)
+    if (auto* s = engine().FindSystem<AnimationSystem>()) s->Remove(this);
+  registered_ = false;
+}
+
+float RigConstraint::EffectiveWeight() const {
+  float w = Clamp01(weight);
+  for (Node* n = node() ? node() : nullptr; n && w > 0.0f; n = n->parent())
+    if (auto* rig = n->GetComponent<ConstraintRig>(); rig && rig->enabled()) {
+      w *= Clamp01(rig->weight);
+      break;
+    }
+  return w;
+}
+
+void RigConstraint::Touch(Node* n) {
+  if (!n) return;
+  for (auto& t : touched_)
+    if (t.node == n) return;
+  touched_.push_back({n, n->LocalPosition(), n->LocalPosition(), n->LocalRotation(), n->LocalRotation()});
+}
+
+void RigConstraint::RunApply() {
+  touched_.clear();
+  const float w = EffectiveWeight();
+  if (w <= 0.0f) return;
+  Apply(w);
+  for (auto& t : touched_) {
+    t.afterPos = t.node->LocalPosition();
+    t.afterRot = t.node->LocalRotation();
+  }
+}
+
+void RigConstraint::RestorePose() {
+  // Only what nobody changed since: a bone a script or the animator set anew keeps that pose.
+  for (auto& t : touched_) {
+    if (t.node->IsDestroying()) continue;
+    if (t.node->LocalPosition() == t.afterPos && t.node->LocalRotation() == t.afterRot) {
+      t.node->SetLocalPosition(t.beforePos);
+      t.node->SetLocalRotation(t.beforeRot);
+    }
+  }
+  touched_.clear();
+}
+
+}  // namespace zel
