@@ -43,15 +43,30 @@ class AssetStore {
       return std::unique_ptr<Asset>(std::move(r.value()));
     };
   }
-  bool HasLoader(std::type_index t) const { return loaders_.count(t) > 0; }
+  /// A loader every store falls back to when it has none of its own for T (modules install theirs
+  /// from their Register<Module>Types(), so templates of any engine can reference their assets).
+  template <class T>
+  static void RegisterDefaultLoader(Loader<T> fn) {
+    DefaultLoaders()[typeid(T)] = [fn](Engine& e, const std::string& p) -> Result<std::unique_ptr<Asset>> {
+      auto r = fn(e, p);
+      if (!r) return Error{r.error()};
+      return std::unique_ptr<Asset>(std::move(r.value()));
+    };
+  }
+  bool HasLoader(std::type_index t) const { return loaders_.count(t) > 0 || DefaultLoaders().count(t) > 0; }
 
   /// The cached asset, loading it through its registered loader on first use.
   template <class T>
   Result<T*> Load(const std::string& path) {
     if (T* t = Find<T>(path)) return t;
     auto it = loaders_.find(typeid(T));
-    if (it == loaders_.end()) return Error{"no loader for the asset type of '" + path + "'"};
-    auto r = it->second(engine_, path);
+    const AnyLoader* loader = it != loaders_.end() ? &it->second : nullptr;
+    if (!loader) {
+      auto d = DefaultLoaders().find(typeid(T));
+      if (d != DefaultLoaders().end()) loader = &d->second;
+    }
+    if (!loader) return Error{"no loader for the asset type of '" + path + "'"};
+    auto r = (*loader)(engine_, path);
     if (!r) return Error{r.error()};
     return static_cast<T*>(Add(typeid(T), path, std::move(r.value())));
   }
@@ -69,6 +84,11 @@ class AssetStore {
   void Clear() { cache_.clear(); }
 
  private:
+  using AnyLoader = std::function<Result<std::unique_ptr<Asset>>(Engine&, const std::string&)>;
+  static std::map<std::type_index, AnyLoader>& DefaultLoaders() {
+    static std::map<std::type_index, AnyLoader> table;
+    return table;
+  }
   Engine& engine_;
   std::map<std::type_index, std::function<Result<std::unique_ptr<Asset>>(Engine&, const std::string&)>> loaders_;
   std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Asset>> cache_;
