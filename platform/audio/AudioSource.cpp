@@ -1,0 +1,171 @@
+#include "platform/audio/AudioSource.h"
+
+#include <AL/al.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/openal/AlContext.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+
+namespace zel {
+
+namespace {
+float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+}  // namespace
+
+AudioSource::~AudioSource() { ReleaseVoices(); }
+
+bool AudioSource::EnsureVoices() {
+  if (voices_[0]) return true;
+  if (!system_) {
+    system_ = &engine().GetSystem<AudioSystem>();
+    system_->Add(this);
+  }
+  const auto& ctx = system_->context();
+  if (!ctx) return false;
+  ctx->MakeCurrent();
+  alGetError();
+  alGenSources(2, voices_);
+  if (alGetError() != AL_NO_ERROR) {
+    voices_[0] = voices_[1] = 0;
+    return false;
+  }
+  // The flat voice sits on the listener and never rolls off.
+  alSourcei(voices_[1], AL_SOURCE_RELATIVE, AL_TRUE);
+  alSource3f(voices_[1], AL_POSITION, 0, 0, 0);
+  alSourcef(voices_[1], AL_ROLLOFF_FACTOR, 0.0f);
+  bound_ = nullptr;
+  return true;
+}
+
+bool AudioSource::BindClip() {
+  alSourceStopv(2, voices_);
+  const ALuint buffer = clip ? clip->Buffer(system_->context()) : 0;
+  for (ALuint v : voices_) alSourcei(v, AL_BUFFER, static_cast<ALint>(buffer));
+  bound_ = clip;
+  return buffer != 0;
+}
+
+void AudioSource::ReleaseVoices() {
+  if (voices_[0] && system_ && system_->context()) {
+    system_->context()->MakeCurrent();
+    alSourceStopv(2, voices_);
+    alDeleteSources(2, voices_);
+  }
+  voices_[0] = voices_[1] = 0;
+  bound_ = nullptr;
+  if (system_) system_->Remove(this);
+  system_ = nullptr;
+}
+
+void AudioSource::Detach() {
+  voices_[0] = voices_[1] = 0;
+  bound_ = nullptr;
+  system_ = nullptr;
+}
+
+int AudioSource::State() const {
+  if (!voices_[0] || !system_ || !system_->context()) return AL_INITIAL;
+  system_->context()->MakeCurrent();
+  ALint state = AL_INITIAL;
+  alGetSourcei(voices_[0], AL_SOURCE_STATE, &state);
+  return state;
+}
+
+void AudioSource::Sync() {
+  if (!voices_[0] || !system_ || !system_->context()) return;
+  system_->context()->MakeCurrent();
+  if (clip != bound_) {
+    // A new clip stops the old one; the next Play starts it.
+    BindClip();
+    pendingTime_ = 0;
+  }
+  const float vol = std::clamp(Finite(volume, 0.0f), 0.0f, 1.0f);
+  const float blend = std::clamp(Finite(spatialBlend, 0.0f), 0.0f, 1.0f);
+  const float p = std::clamp(Finite(pitch, 1.0f), 0.01f, 8.0f);
+  const float minD = std::max(1e-3f, Finite(minDistance, 1.0f));
+  const float maxD = std::max(minD, Finite(maxDistance, minD));
+  alSourcef(voices_[0], AL_GAIN, vol * blend);
+  alSourcef(voices_[1], AL_GAIN, vol * (1.0f - blend));
+  for (ALuint v : voices_) {
+    alSourcef(v, AL_PITCH, p);
+    alSourcei(v, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  }
+  alSourcef(voices_[0], AL_REFERENCE_DISTANCE, minD);
+  alSourcef(voices_[0], AL_MAX_DISTANCE, maxD);
+  const Vec3 pos = node()->Position();
+  alSource3f(voices_[0], AL_POSITION, pos.x, pos.y, -pos.z);  // OpenAL is right-handed
+}
+
+void AudioSource::Play() {
+  if (!EnsureVoices()) return;
+  system_->context()->MakeCurrent();
+  if (clip != bound_) BindClip();
+  if (!bound_) return;
+  const int state = State();
+  Sync();
+  if (state == AL_PAUSED) {
+    alSourcePlayv(2, voices_);
+    return;
+  }
+  alSourceStopv(2, voices_);
+  alSourceRewindv(2, voices_);
+  const float start = state == AL_PLAYING ? 0.0f : std::clamp(pendingTime_, 0.0f, bound_->length());
+  pendingTime_ = 0;
+  if (start > 0) {
+    // The last frame is the furthest a voice can be placed.
+    const float last = static_cast<float>(bound_->frames() - 1) / static_cast<float>(bound_->sampleRate());
+    for (ALuint v : voices_) alSourcef(v, AL_SEC_OFFSET, std::min(start, last));
+  }
+  alSourcePlayv(2, voices_);
+}
+
+void AudioSource::Stop() {
+  pendingTime_ = 0;
+  if (!voices_[0] || !system_ || !system_->context()) return;
+  system_->context()->MakeCurrent();
+  alSourceStopv(2, voices_);
+  alSourceRewindv(2, voices_);
+}
+
+void AudioSource::Pause() {
+  if (State() != AL_PLAYING) return;
+  alSourcePausev(2, voices_);
+}
+
+bool AudioSource::IsPlaying() const { return State() == AL_PLAYING; }
+bool AudioSource::IsPaused() const { return State() == AL_PAUSED; }
+
+float AudioSource::GetTime() const {
+  const int state = State();
+  if (state != AL_PLAYING && state != AL_PAUSED) return pendingTime_;
+  ALfloat t = 0;
+  alGetSourcef(voices_[0], AL_SEC_OFFSET, &t);
+  return t;
+}
+
+void AudioSource::SetTime(float seconds) {
+  if (!std::isfinite(seconds)) return;
+  float t = std::max(0.0f, seconds);
+  if (clip && clip->frames() > 0)
+    t = std::min(t, static_cast<float>(clip->frames() - 1) / static_cast<float>(clip->sampleRate()));
+  const int state = State();
+  if ((state == AL_PLAYING || state == AL_PAUSED) && clip == bound_) {
+    for (ALuint v : voices_) alSourcef(v, AL_SEC_OFFSET, t);
+    return;
+  }
+  pendingTime_ = t;
+}
+
+void AudioSource::OnEnable() {
+  if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::OnDestroy() { ReleaseVoices(); }
+
+}  // namespace zel

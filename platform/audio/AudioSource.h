@@ -1,0 +1,78 @@
+#pragma once
+/// A sound on a node: plays a clip, flat (2D) or positional (3D), following its node. The fields
+/// are plain and may be written at any time; the audio system applies them every frame (and
+/// Play applies them at once). OpenAL has no partial 2D/3D blend, so a source drives two voices
+/// on the same clip in step, a positional one at volume·spatialBlend and a flat one at
+/// volume·(1 − spatialBlend).
+#include "platform/audio/AudioClip.h"
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Reflect.h"
+
+namespace zel {
+
+class AudioSystem;
+
+class AudioSource : public Component {
+ public:
+  ~AudioSource() override;
+
+  /// The clip to play; changing it while playing stops the source (Play starts the new one).
+  AudioClip* clip = nullptr;
+  /// Start again from the beginning at the end of the clip.
+  bool loop = false;
+  /// Gain, 0..1.
+  float volume = 1.0f;
+  /// Playback speed and pitch factor, 0.01..8 (2 = an octave up and twice as fast).
+  float pitch = 1.0f;
+  /// 0 = flat (no position, no roll-off), 1 = fully positional, 0..1.
+  float spatialBlend = 0.0f;
+  /// World units within which the positional voice is at full volume; beyond it the gain falls
+  /// as minDistance / distance (inverse distance, clamped), > 0.
+  float minDistance = 1.0f;
+  /// World units beyond which the gain stops falling, ≥ minDistance.
+  float maxDistance = 500.0f;
+  /// Start playing when the source becomes live (if it has a clip).
+  bool playOnAwake = true;
+  ZEL_FIELDS(clip, loop, volume, pitch, spatialBlend, minDistance, maxDistance, playOnAwake)
+
+  /// Starts playback from the play position set while stopped (0 by default); resumes when
+  /// paused; restarts from 0 when already playing.
+  void Play();
+  /// Stops playback and rewinds the play position to 0.
+  void Stop();
+  /// Holds playback at the current position (Play resumes).
+  void Pause();
+  /// True while the clip plays (false when paused, stopped or finished).
+  bool IsPlaying() const;
+  /// True while paused.
+  bool IsPaused() const;
+  /// Play position in seconds of the clip, 0..clip length.
+  float GetTime() const;
+  /// Moves the play position (seconds, clamped to the clip); while stopped, it is where the next
+  /// Play starts.
+  void SetTime(float seconds);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  /// Applies the fields and the node's position to the voices (the audio system calls it).
+  void Sync();
+  /// Forgets the voices without touching the device (the audio system is going away).
+  void Detach();
+
+ private:
+  bool EnsureVoices();
+  bool BindClip();
+  void ReleaseVoices();
+  int State() const;
+  AudioSystem* system_ = nullptr;
+  unsigned voices_[2] = {0, 0};  // positional, flat
+  const AudioClip* bound_ = nullptr;
+  float pendingTime_ = 0.0f;
+};
+
+}  // namespace zel

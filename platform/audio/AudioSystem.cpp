@@ -1,0 +1,103 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <AL/al.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/openal/AlContext.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+
+namespace zel {
+
+namespace {
+constexpr int kChunk = 1024;  // frames mixed per loopback call
+}
+
+AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
+  ctx_ = openal::AlContext::Open(!engine.headless(), kLoopbackRate);
+  if (ctx_) {
+    ctx_->MakeCurrent();
+    alListenerf(AL_GAIN, master_);
+  }
+}
+
+AudioSystem::~AudioSystem() {
+  // Sources normally go with their scenes first; any left must not touch the closed device.
+  for (auto* s : sources_) s->Detach();
+  sources_.clear();
+  listeners_.clear();
+}
+
+bool AudioSystem::IsLoopback() const { return ctx_ && ctx_->loopback(); }
+int AudioSystem::SampleRate() const { return ctx_ ? ctx_->sampleRate() : 0; }
+
+void AudioSystem::SetMasterVolume(float volume) {
+  master_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : master_;
+  if (!ctx_) return;
+  ctx_->MakeCurrent();
+  alListenerf(AL_GAIN, master_);
+}
+
+void AudioSystem::Add(AudioSource* s) {
+  if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+}
+void AudioSystem::Remove(AudioSource* s) { std::erase(sources_, s); }
+void AudioSystem::Add(AudioListener* l) {
+  std::erase(listeners_, l);
+  listeners_.push_back(l);
+}
+void AudioSystem::Remove(AudioListener* l) { std::erase(listeners_, l); }
+
+void AudioSystem::SyncAll() {
+  if (!ctx_) return;
+  ctx_->MakeCurrent();
+  // OpenAL is right-handed; the engine is left-handed: mirror z on everything handed over.
+  Vec3 pos(0.0f), fwd(0, 0, 1), up(0, 1, 0);
+  if (AudioListener* l = listener()) {
+    pos = l->node()->Position();
+    fwd = l->node()->Forward();
+    up = l->node()->Up();
+  }
+  alListener3f(AL_POSITION, pos.x, pos.y, -pos.z);
+  const float orient[6] = {fwd.x, fwd.y, -fwd.z, up.x, up.y, -up.z};
+  alListenerfv(AL_ORIENTATION, orient);
+  alListenerf(AL_GAIN, master_);
+  for (auto* s : sources_) s->Sync();
+}
+
+void AudioSystem::Mix(int frames, std::vector<float>* into) {
+  if (!IsLoopback()) return;
+  while (frames > 0) {
+    const int n = std::min(frames, kChunk);
+    scratch_.resize(static_cast<size_t>(n) * 2);
+    ctx_->Render(scratch_.data(), n);
+    if (into) into->insert(into->end(), scratch_.begin(), scratch_.end());
+    frames -= n;
+  }
+}
+
+void AudioSystem::EndFrame(Engine& engine) {
+  SyncAll();
+  if (!IsLoopback()) return;  // the sound card mixes on its own thread
+  // Mix as much as the frame's real time, so clips advance with the engine clock.
+  owed_ += static_cast<double>(engine.time.unscaledDeltaTime) * ctx_->sampleRate();
+  const int frames = static_cast<int>(std::floor(owed_));
+  if (frames <= 0) return;
+  owed_ -= frames;
+  Mix(frames, captureMix ? &captured : nullptr);
+}
+
+std::vector<float> AudioSystem::RenderMix(int frames) {
+  std::vector<float> out;
+  if (!IsLoopback() || frames <= 0) return out;
+  SyncAll();
+  out.reserve(static_cast<size_t>(frames) * 2);
+  Mix(frames, &out);
+  return out;
+}
+
+}  // namespace zel

@@ -1,0 +1,71 @@
+#pragma once
+/// The audio system: owns the sound device and moves the listener and every source to their
+/// nodes at the end of each frame. Without a sound card, and always headless, it runs on
+/// OpenAL's loopback device and mixes in step with the engine clock, discarding the mix (or
+/// keeping it, for tests, when captureMix is set).
+#include <memory>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+
+namespace zel {
+
+class Engine;
+class AudioSource;
+class AudioListener;
+namespace openal {
+class AlContext;
+}
+
+class AudioSystem : public EngineSystem {
+ public:
+  /// Output rate of the loopback device, Hz.
+  static constexpr int kLoopbackRate = 48000;
+
+  explicit AudioSystem(Engine& engine);
+  ~AudioSystem() override;
+  int Order() const override { return 100; }
+  void EndFrame(Engine& engine) override;
+
+  /// Gain applied to everything heard, 0..1.
+  void SetMasterVolume(float volume);
+  /// Current master gain, 0..1.
+  float MasterVolume() const { return master_; }
+
+  /// True when a device (sound card or loopback) is open.
+  bool available() const { return ctx_ != nullptr; }
+  /// True on the loopback device (no sound card, headless, tests).
+  bool IsLoopback() const;
+  /// Output rate, Hz.
+  int SampleRate() const;
+  /// Loopback only: applies every source and the listener, then mixes `frames` stereo frames
+  /// now and returns them interleaved (L R L R ..., -1..1). Empty on a sound card.
+  std::vector<float> RenderMix(int frames);
+  /// When true, the per-frame loopback mix is appended to `captured` instead of discarded.
+  bool captureMix = false;
+  /// The mix of the frames run while captureMix was on, interleaved stereo.
+  std::vector<float> captured;
+
+  /// The listener the system follows (null: ears at the origin).
+  AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
+
+  // Engine-internal.
+  const std::shared_ptr<openal::AlContext>& context() const { return ctx_; }
+  void Add(AudioSource* s);
+  void Remove(AudioSource* s);
+  void Add(AudioListener* l);
+  void Remove(AudioListener* l);
+
+ private:
+  void SyncAll();
+  void Mix(int frames, std::vector<float>* into);
+  Engine& engine_;
+  std::shared_ptr<openal::AlContext> ctx_;
+  std::vector<AudioSource*> sources_;
+  std::vector<AudioListener*> listeners_;
+  std::vector<float> scratch_;
+  double owed_ = 0;  // sample frames of engine time not mixed yet
+  float master_ = 1.0f;
+};
+
+}  // namespace zel
