@@ -133,7 +133,7 @@ std::vector<float> RenderEngine(const EngineClass& ec, const Profile& profile, s
     for (size_t i = 0; i < body.size(); ++i) v += ec.body[i].gain * body[i].Run(y);
 
     // Tone: brighter with load and rpm.
-    const double fc = ec.toneHz * (0.35 + 0.65 * load) * (0.45 + 0.55 * std::min(1.0, rpmN));
+    const double fc = ec.toneHz * (0.5 + 0.5 * load) * (0.6 + 0.4 * std::min(1.0, rpmN));
     const double k = 1.0 - std::exp(-2 * kPi * fc * dt);
     tone1 += k * (v - tone1);
     tone2 += k * (tone1 - tone2);

@@ -49,7 +49,7 @@ std::vector<float> RenderScrape(size_t samples, int rate, uint32_t seed) {
     if (chance(rng) < 260.0 / rate) gritEnv = 0.6 + 0.4 * chance(rng);
     gritEnv *= std::exp(-1.0 / (0.004 * rate));
     s += 2.0 * grit.Run(uni(rng) * gritEnv);
-    s *= swell * 6.0;
+    s *= swell * 2.0;
     // Take away the rumble below the grind.
     const double hp = s - hp1 + 0.99 * hpOut;
     hp1 = s;
