@@ -1,0 +1,347 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TextLabel3D.h"
+#include "platform/render/Texture.h"
+#include "platform/render/gl/GlBackend.h"
+
+namespace zel {
+
+struct RenderSystem::StaticBatch {
+  std::unique_ptr<Mesh> mesh;
+  std::vector<Material*> materials;
+  std::vector<MeshRenderer*> sources;
+  bool castShadows = true;
+  bool receiveShadows = true;
+  int layer = 0;
+  float lodDistance = 0;
+};
+
+namespace {
+
+// The six planes of a view-projection matrix (normals inward).
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& m) {
+    Mat4 t = glm::transpose(m);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+  }
+  bool Intersects(const Bounds& b) const {
+    for (const Vec4& p : planes) {
+      Vec3 n(p);
+      Vec3 far(n.x >= 0 ? b.max.x : b.min.x, n.y >= 0 ? b.max.y : b.min.y, n.z >= 0 ? b.max.z : b.min.z);
+      if (glm::dot(n, far) + p.w < 0) return false;
+    }
+    return true;
+  }
+};
+
+uint64_t SortKey(const Material* m, const Mesh* mesh) {
+  uint64_t blend = m ? static_cast<uint64_t>(m->blend) : 0;
+  uint64_t shader = !m ? 0 : m->shader == "standard" ? 0 : m->shader == "unlit" ? 1 : 2;
+  uint64_t mat = (reinterpret_cast<uintptr_t>(m) >> 4) & 0xFFFFFFFull;
+  uint64_t me = (reinterpret_cast<uintptr_t>(mesh) >> 4) & 0xFFFFFFull;
+  return (blend << 60) | (shader << 56) | (mat << 24) | me;
+}
+
+const Material& DefaultMaterial() {
+  static Material m;
+  return m;
+}
+
+template <class T>
+void Erase(std::vector<T*>& v, T* x) {
+  v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+
+}  // namespace
+
+void RegisterRenderLoaders(Engine& engine) {
+  auto& a = engine.assets();
+  if (!a.HasLoader(typeid(Mesh))) a.RegisterLoader<Mesh>(&Mesh::LoadAsset);
+  if (!a.HasLoader(typeid(Material))) a.RegisterLoader<Material>(&Material::LoadAsset);
+  if (!a.HasLoader(typeid(Texture))) a.RegisterLoader<Texture>(&Texture::LoadAsset);
+}
+
+void RegisterRenderTypes() {
+  TypeRegistry::Register<MeshRenderer>("MeshRenderer");
+  TypeRegistry::Register<Camera>("Camera");
+  TypeRegistry::Register<ParticleSystem>("ParticleSystem");
+  TypeRegistry::Register<TextLabel3D>("TextLabel3D");
+  AssetStore::RegisterDefaultLoader<Mesh>(&Mesh::LoadAsset);
+  AssetStore::RegisterDefaultLoader<Material>(&Material::LoadAsset);
+  AssetStore::RegisterDefaultLoader<Texture>(&Texture::LoadAsset);
+}
+
+RenderSystem::RenderSystem(Engine& engine) : engine_(engine) { RegisterRenderLoaders(engine); }
+
+RenderSystem::~RenderSystem() {
+  // Components still registered belong to scenes already unloaded or about to be; forget them.
+  renderers_.clear();
+  cameras_.clear();
+  particles_.clear();
+  labels_.clear();
+  batches_.clear();
+  pool_.clear();
+  backend_.reset();
+}
+
+Result<void> RenderSystem::OpenWindow(const WindowSettings& settings) {
+  if (engine_.headless() || backend_) return {};
+  auto b = GlBackend::Create(*this, settings);
+  if (!b) {
+    Log::Error("Falha ao abrir a janela: " + b.error());
+    return Error{b.error()};
+  }
+  backend_ = std::move(b.value());
+  return {};
+}
+
+void RenderSystem::SetVSync(bool on) {
+  if (backend_) backend_->SetVSync(on);
+}
+
+void RenderSystem::SetFullscreen(bool on) {
+  if (backend_) backend_->SetFullscreen(on);
+}
+
+Vec2 RenderSystem::ScreenSize() const { return backend_ ? backend_->DrawableSize() : headlessScreenSize; }
+
+void RenderSystem::ApplySceneLighting() {
+  if (!lightingFromScene) return;
+  Scene* s = engine_.scenes().ActiveScene();
+  if (s == lightingScene_) return;
+  lightingScene_ = s;
+  if (!s) return;
+  auto l = SceneLighting::FromJson(s->settings);
+  if (!l) {
+    Log::Warning("Configuração de luz inválida na cena '" + s->name() + "': " + l.error());
+    return;
+  }
+  lighting = l.value();
+}
+
+void RenderSystem::BeginFrame(Engine&) { ApplySceneLighting(); }
+
+void RenderSystem::AfterUpdate(Engine& e) {
+  if (!quality.particles) return;
+  for (ParticleSystem* p : particles_) p->Simulate(e.time.deltaTime);
+}
+
+Camera* RenderSystem::MainCamera() const {
+  Camera* best = nullptr;
+  for (Camera* c : cameras_)
+    if (!c->targetTexture && (!best || c->depth >= best->depth)) best = c;
+  return best;
+}
+
+void RenderSystem::Render(Engine&) {
+  if (!backend_) {
+    overlay_.Clear();
+    return;
+  }
+  ApplySceneLighting();
+  stats_ = {};
+  std::vector<Camera*> order = cameras_;
+  std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  bool screenDrawn = false;
+  for (Camera* c : order) {
+    backend_->RenderCamera(*c);
+    screenDrawn |= c->targetTexture == nullptr;
+  }
+  if (!screenDrawn) backend_->ClearScreen(Color(0, 0, 0, 1));
+  backend_->DrawOverlay(overlay_);
+  overlay_.Clear();
+  if (captureRequested_) {
+    captureRequested_ = false;
+    Vec2 s = ScreenSize();
+    capture_ = std::make_unique<Texture>(static_cast<int>(s.x), static_cast<int>(s.y));
+    backend_->ReadPixels(nullptr, *capture_, 0, 0, capture_->width(), capture_->height(), 0, 0);
+  }
+  if (present) backend_->Present();
+}
+
+std::unique_ptr<Texture> RenderSystem::TakeCapture() { return std::move(capture_); }
+
+void RenderSystem::RenderCamera(Camera& cam) {
+  if (backend_) backend_->RenderCamera(cam);
+}
+
+RenderTexture* RenderSystem::GetTemporary(int width, int height, int depthBits) {
+  for (auto& rt : pool_)
+    if (!rt->temporary && rt->width() == width && rt->height() == height && rt->depthBits() == depthBits) {
+      rt->temporary = true;
+      return rt.get();
+    }
+  pool_.push_back(std::make_unique<RenderTexture>(width, height, depthBits));
+  pool_.back()->temporary = true;
+  return pool_.back().get();
+}
+
+void RenderSystem::ReleaseTemporary(RenderTexture* rt) {
+  if (!rt) return;
+  for (auto& p : pool_)
+    if (p.get() == rt) rt->temporary = false;
+}
+
+void RenderSystem::Blit(const Texture* src, RenderTexture* dst) {
+  if (backend_ && src) backend_->Blit(src, dst);
+}
+
+void RenderSystem::ReadPixels(Texture& dst, int x, int y, int w, int h, int dx, int dy) {
+  if (backend_) backend_->ReadPixels(active_, dst, x, y, w, h, dx, dy);
+}
+
+std::unique_ptr<Texture> RenderSystem::ReadTarget(RenderTexture* rt) {
+  Vec2 s = rt ? Vec2(rt->width(), rt->height()) : ScreenSize();
+  auto t = std::make_unique<Texture>(static_cast<int>(s.x), static_cast<int>(s.y));
+  if (backend_) backend_->ReadPixels(rt, *t, 0, 0, t->width(), t->height(), 0, 0);
+  return t;
+}
+
+void RenderSystem::Add(MeshRenderer* r) {
+  if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end()) renderers_.push_back(r);
+}
+void RenderSystem::Remove(MeshRenderer* r) {
+  Erase(renderers_, r);
+  if (r->batched) DropBatchOf(r);
+}
+void RenderSystem::Add(Camera* c) {
+  if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
+}
+void RenderSystem::Remove(Camera* c) { Erase(cameras_, c); }
+void RenderSystem::Add(ParticleSystem* p) {
+  if (std::find(particles_.begin(), particles_.end(), p) == particles_.end()) particles_.push_back(p);
+}
+void RenderSystem::Remove(ParticleSystem* p) { Erase(particles_, p); }
+void RenderSystem::Add(TextLabel3D* t) {
+  if (std::find(labels_.begin(), labels_.end(), t) == labels_.end()) labels_.push_back(t);
+}
+void RenderSystem::Remove(TextLabel3D* t) { Erase(labels_, t); }
+
+void RenderSystem::DropBatchOf(MeshRenderer* r) {
+  // A member left: the batch goes and its other members draw themselves again.
+  for (size_t i = 0; i < batches_.size(); ++i) {
+    auto& b = *batches_[i];
+    if (std::find(b.sources.begin(), b.sources.end(), r) == b.sources.end()) continue;
+    for (MeshRenderer* s : b.sources) s->batched = false;
+    batches_.erase(batches_.begin() + static_cast<long>(i));
+    return;
+  }
+  r->batched = false;
+}
+
+int RenderSystem::BuildStaticBatches() {
+  // Group by materials, shadow flags, layer and a 64 m cell (so culling still works on maps).
+  struct Key {
+    std::vector<Material*> mats;
+    bool cast, receive;
+    int layer;
+    int cx, cz;
+    float lod;
+    bool operator<(const Key& o) const {
+      return std::tie(mats, cast, receive, layer, cx, cz, lod) < std::tie(o.mats, o.cast, o.receive, o.layer, o.cx, o.cz, o.lod);
+    }
+  };
+  std::map<Key, std::vector<MeshRenderer*>> groups;
+  for (MeshRenderer* r : renderers_) {
+    if (!r->isStatic || r->batched || !r->mesh) continue;
+    Vec3 c = r->WorldBounds().Center();
+    Key k{r->materials, r->castShadows, r->receiveShadows, r->node()->layer,
+          static_cast<int>(std::floor(c.x / 64.0f)), static_cast<int>(std::floor(c.z / 64.0f)), r->lodDistance};
+    groups[k].push_back(r);
+  }
+  int made = 0;
+  for (auto& [k, members] : groups) {
+    if (members.size() < 2) continue;
+    std::vector<Mesh::Part> parts;
+    for (MeshRenderer* r : members) parts.push_back({r->mesh, r->node()->LocalToWorld(), 0});
+    auto b = std::make_unique<StaticBatch>();
+    b->mesh = Mesh::Combine(parts);
+    b->materials = k.mats;
+    b->sources = members;
+    b->castShadows = k.cast;
+    b->receiveShadows = k.receive;
+    b->layer = k.layer;
+    b->lodDistance = k.lod;
+    for (MeshRenderer* r : members) r->batched = true;
+    batches_.push_back(std::move(b));
+    ++made;
+  }
+  return made;
+}
+
+void RenderSystem::CollectDraws(const Camera& cam, std::vector<DrawItem>& out, bool shadowPass) {
+  out.clear();
+  Vec3 camPos = cam.node()->Position();
+  Frustum frustum(cam.ProjectionMatrix() * cam.ViewMatrix());
+  float maxShadow = quality.shadowDistance;
+  auto visible = [&](const Bounds& wb, float lodDistance, int layer, float& dist) {
+    if (!(cam.cullingMask & (1 << (layer & 31)))) return false;
+    dist = glm::length(wb.Center() - camPos);
+    float radius = glm::length(wb.Extents());
+    if (lodDistance > 0 && dist - radius > lodDistance * quality.lodBias) return false;
+    if (shadowPass) return dist - radius <= maxShadow;
+    return frustum.Intersects(wb);
+  };
+  auto push = [&](const Mesh* mesh, const std::vector<Material*>& mats, const MeshRenderer* r, const Mat4& model,
+                  bool receive, float dist) {
+    size_t n = mesh->SubMeshCount();
+    for (size_t s = 0; s < n; ++s) {
+      DrawItem d;
+      d.mesh = mesh;
+      d.slot = s;
+      d.material = mats.empty() ? &DefaultMaterial() : mats[std::min(s, mats.size() - 1)];
+      if (!d.material) d.material = &DefaultMaterial();
+      d.block = r ? r->EffectiveBlock(s) : nullptr;
+      d.model = model;
+      d.receiveShadows = receive;
+      d.key = SortKey(d.material, mesh);
+      d.distance = dist;
+      out.push_back(d);
+    }
+  };
+  for (MeshRenderer* r : renderers_) {
+    if (r->batched || !r->mesh || r->mesh->indices.empty()) continue;
+    if (shadowPass && !r->castShadows) continue;
+    float dist = 0;
+    if (!visible(r->WorldBounds(), r->lodDistance, r->node()->layer, dist)) {
+      if (!shadowPass) ++stats_.culled;
+      continue;
+    }
+    push(r->mesh, r->materials, r, r->node()->LocalToWorld(), r->receiveShadows, dist);
+  }
+  for (auto& b : batches_) {
+    if (shadowPass && !b->castShadows) continue;
+    float dist = 0;
+    if (!visible(b->mesh->bounds(), b->lodDistance, b->layer, dist)) {
+      if (!shadowPass) ++stats_.culled;
+      continue;
+    }
+    push(b->mesh.get(), b->materials, nullptr, Mat4(1.0f), b->receiveShadows, dist);
+  }
+  std::sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
+    bool ta = a.material->blend != BlendMode::Opaque, tb = b.material->blend != BlendMode::Opaque;
+    if (ta != tb) return tb;
+    if (ta) return a.distance > b.distance;
+    return a.key < b.key;
+  });
+}
+
+}  // namespace zel
