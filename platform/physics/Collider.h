@@ -19,6 +19,9 @@ namespace zel {
 
 class RigidBody;
 class PhysicsWorld;
+class Collider;
+/// Whether two colliders may touch (layers and exclusions).
+bool MayCollide(const Collider* a, const Collider* b);
 
 class Collider : public Component {
  public:
@@ -49,6 +52,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend bool MayCollide(const Collider* a, const Collider* b);
   friend class RigidBody;
   PhysicsWorld* world_ = nullptr;
   std::unique_ptr<btCollisionShape> shape_;

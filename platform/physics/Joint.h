@@ -69,6 +69,9 @@ class Joint : public Component {
   btTypedConstraint* constraint_ = nullptr;
   RigidBody* bodyA_ = nullptr;
   RigidBody* bodyB_ = nullptr;
+  // Frames in each body's centre-of-mass space.
+  Vec3 frameAPos_{0.0f}, frameBPos_{0.0f};
+  Quat frameARot_{1, 0, 0, 0}, frameBRot_{1, 0, 0, 0};
   bool reaim_ = false;
   bool dirty_ = true;
   bool inWorld_ = false;

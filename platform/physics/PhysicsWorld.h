@@ -80,6 +80,7 @@ class PhysicsWorld : public EngineSystem {
   void MarkDirty(Collider* c);
   void MarkDirty(Joint* j);
   void MarkShapeDirty(RigidBody* b);
+  void ApplyKinematic(RigidBody* b);
   float fixedDeltaTime() const;
   struct Impl;
   Impl& impl() { return *impl_; }
@@ -89,6 +90,7 @@ class PhysicsWorld : public EngineSystem {
   void PreStep(float dt);
   void WriteBack();
   void ReportContacts();
+  static void PushFrames(Joint* j);
 
   Engine& engine_;
   std::unique_ptr<Impl> impl_;

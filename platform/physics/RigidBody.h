@@ -104,7 +104,6 @@ class RigidBody : public Component {
   friend class PhysicsWorld;
   friend class Collider;
   friend class Joint;
-  void Apply(float dt);
   PhysicsWorld* world_ = nullptr;
   btRigidBody* body_ = nullptr;
   btCompoundShape* compound_ = nullptr;
@@ -122,7 +121,7 @@ class RigidBody : public Component {
   // Kinematic target.
   Vec3 movePos_{0.0f};
   Quat moveRot_{1, 0, 0, 0};
-  bool hasMovePos_ = false, hasMoveRot_ = false;
+  bool hasMovePos_ = false, hasMoveRot_ = false, kinematicMoved_ = false;
   // Node version seen after the last write-back.
   unsigned nodeVersion_ = 0;
   int depth_ = 0;

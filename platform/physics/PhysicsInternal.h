@@ -1,0 +1,95 @@
+#pragma once
+// Bullet-side state of a PhysicsWorld and the conversions between engine and Bullet types.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/physics/Contact.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace zel {
+
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 ToVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// What a Bullet collision object stands for (its user index).
+enum ObjectKind { kObjBody = 1, kObjCollider = 2 };
+
+class ZelDynamicsWorld;
+
+struct PhysicsWorld::Impl {
+  Impl();
+  ~Impl();
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  std::unique_ptr<ZelDynamicsWorld> world;
+  std::unique_ptr<btOverlapFilterCallback> filter;
+  btEmptyShape emptyShape;
+
+  // Live members, bodies sorted parents first.
+  std::vector<RigidBody*> bodies;
+  std::vector<Collider*> colliders;
+  std::vector<Joint*> joints;
+  bool bodiesSorted = true;
+  // Pending work for the next flush.
+  std::vector<RigidBody*> newBodies;
+  std::vector<Collider*> dirtyColliders;
+  std::vector<Joint*> dirtyJoints;
+  std::vector<RigidBody*> dirtyShapes;
+
+  // Contact tracking (reused every step).
+  struct PairKey {
+    Collider* a;
+    Collider* b;
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+  };
+  struct PointEntry {
+    PairKey key;
+    // Impulse on a, N·s.
+    Vec3 impulse;
+    ContactPoint point;  // normal toward a
+    Vec3 relVel;         // velocity of b minus a
+  };
+  struct Began {
+    PairKey key;
+    Vec3 impulse;
+    Vec3 relVel;
+    int first, count;
+    bool trigger;
+  };
+  std::vector<PointEntry> entries;
+  std::vector<PairKey> prevPairs, curPairs;
+  std::vector<Began> began;
+  std::vector<ContactPoint> pointsA, pointsB;
+  // Fast-spin fix-up scratch.
+  std::vector<std::pair<btRigidBody*, btQuaternion>> spin;
+  float stepDt = 0.02f;
+};
+
+// Bullet world whose transform integration first applies the engine's drag and angular speed cap.
+class ZelDynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  ZelDynamicsWorld(PhysicsWorld::Impl& impl)
+      : btDiscreteDynamicsWorld(&impl.dispatcher, &impl.broadphase, &impl.solver, &impl.config), impl_(impl) {}
+
+ protected:
+  void integrateTransforms(btScalar timeStep) override;
+
+ private:
+  PhysicsWorld::Impl& impl_;
+};
+
+/// The collider a contact point or ray hit on `obj` (child `index` of a compound) stands for.
+Collider* ColliderOf(const btCollisionObject* obj, int index);
+/// Whether the two colliders may touch (layers, exclusions).
+bool MayCollide(const Collider* a, const Collider* b);
+
+}  // namespace zel
