@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 /// Field lists. A behaviour or plain record lists its authored fields once, in declaration order:
 ///
 ///   struct RespawnInfo { Vec3 point; Quat dir; ZEL_FIELDS(point, dir) };
@@ -37,5 +40,3 @@ struct FieldNameCollector {
 };
 
 }  // namespace zel
-#include <string>
-#include <vector>
