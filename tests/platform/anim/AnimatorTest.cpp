@@ -248,6 +248,17 @@ TEST_F(AnimatorTest, DisabledAnimatorDoesNotAdvance) {
   EXPECT_TRUE(anim->IsInTransition(0));
 }
 
+TEST_F(AnimatorTest, LaterLayerOverridesOnlyWhatItAnimatesByItsWeight) {
+  auto c = AnimatorController::Load(engine.assets(), "anim/layered.json");
+  ASSERT_TRUE(c) << c.error();
+  anim->SetController(c.value());
+  ASSERT_EQ(anim->layerCount(), 2);
+  Frames(1);
+  EXPECT_LT(QuatAngle(spine->LocalRotation(), AngleAxis(15, kForward)), 0.05f);  // half of the upper layer's 30
+  EXPECT_NEAR(body->LocalPosition().y, 1.2f, 1e-5f);  // only the base layer moves the body
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(1).IsName("Left"));
+}
+
 TEST_F(AnimatorTest, AnimatorFromATemplate) {
   auto r = engine.Instantiate("anim/rig_template.json");
   ASSERT_TRUE(r) << r.error();
