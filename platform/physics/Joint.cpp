@@ -74,13 +74,13 @@ void HingeJoint::Update() {
     h->setLimit(Rad(limits.min), Rad(limits.max));
   else
     h->setLimit(1.0f, -1.0f);
-  // Bullet's motor drives B relative to A; ours turns A relative to B.
-  h->enableAngularMotor(useMotor, -Rad(motor.targetVelocity), motor.force * engine().time.fixedDeltaTime);
+  // Bullet's motor turns A relative to B, as ours does.
+  h->enableAngularMotor(useMotor, Rad(motor.targetVelocity), motor.force * engine().time.fixedDeltaTime);
 }
 
 float HingeJoint::angle() const {
   auto* h = static_cast<btHingeConstraint*>(bullet());
-  return h ? -const_cast<btHingeConstraint*>(h)->getHingeAngle() * kRad2Deg : 0.0f;
+  return h ? const_cast<btHingeConstraint*>(h)->getHingeAngle() * kRad2Deg : 0.0f;
 }
 
 namespace {

@@ -719,8 +719,19 @@ void PhysicsWorld::PreStep(float dt) {
       Quat rot = b->hasMoveRot_ ? b->moveRot_ : ToQuat(rb->getOrientation());
       Vec3 pos = b->hasMovePos_ ? b->movePos_ : b->position();
       btTransform t = ToBt(pos + rot * b->appliedCom_, rot);
-      rb->setWorldTransform(t);
-      if (!rb->isKinematicObject()) rb->setInterpolationWorldTransform(t);
+      if (rb->isKinematicObject() && dt > 0) {
+        // The body reaches the target at the end of the step: it stays where it is for the
+        // solver, and Bullet derives its velocity from a start one move behind.
+        btTransform now = rb->getWorldTransform();
+        btTransform back(now.getRotation() * (t.getRotation().inverse() * now.getRotation()),
+                         now.getOrigin() - (t.getOrigin() - now.getOrigin()));
+        rb->setInterpolationWorldTransform(back);
+        b->moveEndPos_ = ToVec(t.getOrigin());
+        b->moveEndRot_ = ToQuat(t.getRotation());
+      } else {
+        rb->setWorldTransform(t);
+        rb->setInterpolationWorldTransform(t);
+      }
       rb->activate(true);
       if (dt > 0) {
         b->hasMovePos_ = b->hasMoveRot_ = false;
@@ -779,6 +790,9 @@ void PhysicsWorld::WriteBack() {
         rb->setWorldTransform(t);
         rb->setInterpolationWorldTransform(t);
       } else if (b->kinematicMoved_) {
+        btTransform end(ToBt(b->moveEndRot_), ToBt(b->moveEndPos_));
+        rb->setWorldTransform(end);
+        rb->setInterpolationWorldTransform(end);
         Quat rot = ToQuat(rb->getOrientation());
         n->SetPositionAndRotation(ToVec(rb->getCenterOfMassPosition()) - rot * b->appliedCom_, rot);
       }

@@ -122,6 +122,9 @@ class RigidBody : public Component {
   Vec3 movePos_{0.0f};
   Quat moveRot_{1, 0, 0, 0};
   bool hasMovePos_ = false, hasMoveRot_ = false, kinematicMoved_ = false;
+  // Where a kinematic move ends (centre of mass), reached after the step.
+  Vec3 moveEndPos_{0.0f};
+  Quat moveEndRot_{1, 0, 0, 0};
   // Node version seen after the last write-back.
   unsigned nodeVersion_ = 0;
   int depth_ = 0;
