@@ -426,7 +426,7 @@ void Animator::EvaluateLayer(int layer) {
 void Animator::Evaluate(float dt) {
   if (controller != bound_) Reset();
   if (!ready_) return;
-  dt *= speed;
+  dt *= std::max(0.0f, speed);  // no playing backwards: exit times and fades only move forward
   for (size_t b = 0; b < bones_.size(); ++b) outRot_[b] = restRot_[b], outPos_[b] = restPos_[b];
   for (int li = 0; li < static_cast<int>(layers_.size()); ++li) {
     Advance(li, dt);

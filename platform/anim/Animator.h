@@ -42,7 +42,7 @@ class Animator : public Component {
  public:
   /// The state machine to play (a controller asset path in templates).
   AnimatorController* controller = nullptr;
-  /// Playback rate multiplier of every layer; 0 freezes the animator (its pose is still written).
+  /// Playback rate multiplier of every layer, 0 or more; 0 freezes the animator (its pose is still written).
   float speed = 1;
   ZEL_FIELDS(controller, speed)
 
