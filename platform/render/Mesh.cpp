@@ -107,6 +107,17 @@ std::vector<uint32_t> Triangulate(const std::vector<Vec2>& poly) {
   return out;
 }
 
+// "uv": [u, v] gives every vertex of a shape one texture coordinate, so a whole part samples a
+// single texel (the paint palette's rows).
+std::string ApplyFlatUV(Mesh& m, const nlohmann::json& shape) {
+  if (!shape.contains("uv")) return "";
+  const auto& uv = shape["uv"];
+  if (!uv.is_array() || uv.size() != 2 || !uv[0].is_number() || !uv[1].is_number()) return "'uv' must be [u, v]";
+  Vec2 t(uv[0].get<float>(), uv[1].get<float>());
+  for (auto& v : m.vertices) v.uv = t;
+  return "";
+}
+
 Result<Axis> ParseAxis(const nlohmann::json& j, Axis def) {
   if (j.is_null()) return def;
   if (!j.is_string()) return Error{"'axis' must be \"x\", \"y\" or \"z\""};
@@ -442,7 +453,7 @@ Result<std::unique_ptr<Mesh>> Mesh::FromShape(const nlohmann::json& j) {
   };
   auto it = allowed.find(kind);
   if (it == allowed.end()) return Error{"unknown shape kind '" + kind + "'"};
-  static const std::set<std::string> placement = {"kind", "position", "rotation", "scale", "slot"};
+  static const std::set<std::string> placement = {"kind", "position", "rotation", "scale", "slot", "uv"};
   for (auto& [k, v] : j.items())
     if (!it->second.count(k) && !placement.count(k)) return Error{"shape '" + kind + "' has no field '" + k + "'"};
   auto num = [&](const char* key, float def) -> Result<float> {
@@ -525,6 +536,7 @@ Result<std::unique_ptr<Mesh>> Mesh::LoadAsset(Engine& engine, const std::string&
     }
     auto r = FromShape(shape);
     if (!r) return Error{path + ": " + r.error()};
+    if (auto e = ApplyFlatUV(*r.value(), shape); !e.empty()) return Error{path + ": " + e};
     return r;
   }
   auto text = engine.assets().ReadText(path);
@@ -541,6 +553,7 @@ Result<std::unique_ptr<Mesh>> Mesh::LoadAsset(Engine& engine, const std::string&
     std::string where = path + ": parts[" + std::to_string(i) + "]: ";
     auto mesh = FromShape(pj);
     if (!mesh) return Error{where + mesh.error()};
+    if (auto e = ApplyFlatUV(*mesh.value(), pj); !e.empty()) return Error{where + e};
     auto pos = ParseVec3(pj.value("position", nlohmann::json()), Vec3(0), "position");
     auto rot = ParseVec3(pj.value("rotation", nlohmann::json()), Vec3(0), "rotation");
     auto scl = ParseVec3(pj.value("scale", nlohmann::json()), Vec3(1), "scale");
