@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Texture.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace zel;
+
+class MaterialTest : public zeltest::EngineTest {
+ protected:
+  MaterialTest() { RegisterRenderTypes(); }
+};
+
+TEST_F(MaterialTest, DashMaterialFileCarriesNamedFloatAndIntProperties) {
+  auto m = engine.assets().Load<Material>("materials/test_dash.json");
+  ASSERT_TRUE(m) << m.error();
+  Material& mat = *m.value();
+  EXPECT_EQ(mat.shader, "gauge");
+  EXPECT_FLOAT_EQ(mat.GetFloat("_RPM"), 0.25f);
+  EXPECT_EQ(mat.GetInt("_InGear"), 1);
+  ASSERT_NE(mat.mainTexture, nullptr);
+  EXPECT_EQ(mat.mainTexture->filterMode, FilterMode::Point);
+  mat.SetFloat("_RPM", 0.9f);
+  mat.SetInt("_InGear", 0);
+  EXPECT_FLOAT_EQ(mat.ResolveFloat("_RPM", nullptr), 0.9f);
+  EXPECT_EQ(mat.ResolveInt("_InGear", nullptr), 0);
+}
+
+TEST_F(MaterialTest, BadMaterialFilesNameTheField) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"materials/test_bad_shader.json", "unknown shader"},
+      {"materials/test_bad_colour.json", "'color'"},
+      {"materials/test_bad_field.json", "unknown field 'colour'"},
+      {"materials/test_bad_int.json", "ints._InGear"},
+  };
+  for (auto [path, reason] : cases) {
+    auto m = engine.assets().Load<Material>(path);
+    ASSERT_FALSE(m) << path;
+    EXPECT_NE(m.error().find(reason), std::string::npos) << m.error();
+  }
+}
+
+TEST_F(MaterialTest, PropertyBlocksOverrideOneRendererOnlyAndSlotsWinOverTheWhole) {
+  Material shared;
+  shared.SetFloat("_RPM", 0.1f);
+  Texture paint(3, 1);
+  auto* a = engine.CreateNode("A")->AddComponent<MeshRenderer>();
+  auto* b = engine.CreateNode("B")->AddComponent<MeshRenderer>();
+  a->materials = b->materials = {&shared, &shared};
+  MaterialPropertyBlock whole = a->GetPropertyBlock();
+  whole.SetFloat("_RPM", 0.5f);
+  a->SetPropertyBlock(whole);
+  MaterialPropertyBlock slot1;
+  slot1.SetTexture("_MainTex", &paint);
+  a->SetPropertyBlock(slot1, 1);
+
+  EXPECT_FLOAT_EQ(shared.ResolveFloat("_RPM", a->EffectiveBlock(0)), 0.5f);
+  // Slot 1 has its own block, which has no _RPM: the material's value shows.
+  EXPECT_FLOAT_EQ(shared.ResolveFloat("_RPM", a->EffectiveBlock(1)), 0.1f);
+  EXPECT_EQ(shared.ResolveTexture("_MainTex", a->EffectiveBlock(1)), &paint);
+  EXPECT_EQ(b->EffectiveBlock(0), nullptr);
+  EXPECT_FLOAT_EQ(shared.GetFloat("_RPM"), 0.1f);
+  EXPECT_EQ(shared.mainTexture, nullptr);
+  // Getting a block gives a copy: changing it does nothing until it is set again.
+  MaterialPropertyBlock copy = a->GetPropertyBlock(1);
+  copy.SetTexture("_MainTex", nullptr);
+  EXPECT_EQ(shared.ResolveTexture("_MainTex", a->EffectiveBlock(1)), &paint);
+  // An empty block removes the override.
+  a->SetPropertyBlock(MaterialPropertyBlock{}, 1);
+  EXPECT_FALSE(a->HasPropertyBlock(1));
+}
+
+TEST_F(MaterialTest, SceneSettingsSetTheLightingAndBadOnesAreRejected) {
+  auto ok = SceneLighting::FromJson(nlohmann::json::parse(R"({
+    "sun": {"direction": [0, -2, 0], "intensity": 0.5},
+    "fog": {"enabled": true, "start": 10, "end": 90, "color": "#808080"},
+    "physics": {"gravity": -9.81}
+  })"));
+  ASSERT_TRUE(ok) << ok.error();
+  EXPECT_EQ(ok.value().sun.direction, Vec3(0, -1, 0));
+  EXPECT_FLOAT_EQ(ok.value().sun.intensity, 0.5f);
+  EXPECT_TRUE(ok.value().fog.enabled);
+  EXPECT_NEAR(ok.value().fog.color.r, 0.502f, 0.002f);
+  EXPECT_EQ(ok.value().sky.top, SkySettings{}.top);  // untouched sections keep defaults
+  const std::pair<const char*, const char*> bad[] = {
+      {R"({"sun": {"direction": [0, 0, 0]}})", "settings.sun.direction"},
+      {R"({"fog": {"enabeld": true}})", "settings.fog.enabeld"},
+      {R"({"sky": {"top": "blue"}})", "settings.sky.top"},
+      {R"({"ambient": 3})", "settings.ambient"},
+  };
+  for (auto [text, reason] : bad) {
+    auto r = SceneLighting::FromJson(nlohmann::json::parse(text));
+    ASSERT_FALSE(r) << text;
+    EXPECT_NE(r.error().find(reason), std::string::npos) << r.error();
+  }
+}
+
+TEST_F(MaterialTest, ParticlesRunOnlyWhileTheirNodeIsActive) {
+  Node* n = engine.CreateNode("Scrape");
+  auto* ps = n->AddComponent<ParticleSystem>();
+  ps->emissionRate = 60;
+  ps->lifetime = 10;
+  engine.random.Seed(1);
+  Simulate(0.5f);
+  size_t count = ps->particles().size();
+  EXPECT_NEAR(static_cast<float>(count), 30.0f, 2.0f);
+  // Emitted in the cone around the node's forward axis, pulled down by gravity.
+  for (const Particle& p : ps->particles()) EXPECT_GT(p.velocity.z, 0.0f);
+  n->SetActive(false);
+  EXPECT_TRUE(ps->particles().empty());
+  Simulate(0.5f);
+  EXPECT_TRUE(ps->particles().empty());
+  n->SetActive(true);
+  Simulate(0.2f);
+  EXPECT_GT(ps->particles().size(), 5u);
+  ps->maxParticles = 3;
+  ps->Clear();
+  Simulate(1.0f);
+  EXPECT_EQ(ps->particles().size(), 3u);
+}
