@@ -11,6 +11,7 @@
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiInputField.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/UiNodeUtil.h"
 #include "platform/ui/UiScrollList.h"
 
 namespace zel {
@@ -18,9 +19,7 @@ namespace zel {
 namespace {
 
 bool GroupBlocksPointers(const Node* n) {
-  for (auto* g : n->GetComponents<UiGroup>())
-    if (g->IsLive() && (!g->interactable || !g->blocksRaycasts)) return true;
-  return false;
+  return AnyLive<UiGroup>(n, [](UiGroup* g) { return !g->interactable || !g->blocksRaycasts; });
 }
 
 Rect2D Scaled(const Rect2D& r, float s) { return {r.x * s, r.y * s, r.w * s, r.h * s}; }
@@ -32,8 +31,7 @@ Rect2D NodeRect(const Node* n, const Rect2D& parent, bool isRoot) {
 }
 
 bool ClipsChildren(const Node* n) {
-  auto* s = n->GetComponent<UiScrollList>();
-  return s && s->IsLive();
+  return AnyLive<UiScrollList>(n, [](UiScrollList*) { return true; });
 }
 
 Node* RaycastNode(Node* n, const Rect2D& parent, float scale, Vec2 p, bool isRoot) {
@@ -45,8 +43,7 @@ Node* RaycastNode(Node* n, const Rect2D& parent, float scale, Vec2 p, bool isRoo
   if (ClipsChildren(n) && !px.Contains(p)) return nullptr;
   for (size_t i = n->ChildCount(); i-- > 0;)
     if (Node* hit = RaycastNode(n->Child(i), rect, scale, p, false)) return hit;
-  for (auto* g : n->GetComponents<UiGraphic>())
-    if (g->IsLive() && g->raycastTarget && px.Contains(p)) return n;
+  if (px.Contains(p) && AnyLive<UiGraphic>(n, [](UiGraphic* g) { return g->raycastTarget; })) return n;
   return nullptr;
 }
 
@@ -67,13 +64,17 @@ H* FindUp(Node* n) {
 void DrawNode(Node* n, const Rect2D& parent, UiDrawContext& ctx, float alpha, bool isRoot) {
   if (!n->ActiveInHierarchy()) return;
   if (!isRoot && n->GetComponent<Canvas>()) return;
-  for (auto* g : n->GetComponents<UiGroup>())
-    if (g->IsLive()) alpha *= Clamp01(g->alpha);
+  AnyLive<UiGroup>(n, [&](UiGroup* g) {
+    alpha *= Clamp01(g->alpha);
+    return false;
+  });
   if (alpha <= 0.0f) return;
   Rect2D rect = NodeRect(n, parent, isRoot);
   ctx.alpha = alpha;
-  for (auto* g : n->GetComponents<UiGraphic>())
-    if (g->IsLive()) g->Draw(ctx, rect);
+  AnyLive<UiGraphic>(n, [&](UiGraphic* g) {
+    g->Draw(ctx, rect);
+    return false;
+  });
   bool clip = ClipsChildren(n);
   if (clip) ctx.list.PushClip(ctx.ToScreen(rect));
   for (size_t i = 0; i < n->ChildCount(); ++i) DrawNode(n->Child(i), rect, ctx, alpha, false);
