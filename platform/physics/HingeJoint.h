@@ -11,7 +11,8 @@ class HingeJoint : public Joint {
   /// Degrees about the axis, relative to the pose at build time.
   JointLimits limits;
   bool useMotor = false;
-  /// Drives body A about the axis relative to body B (positive: right-hand... see docs/physics.md).
+  /// Turns body A about the axis relative to body B; positive is the engine's positive rotation
+  /// sense about the axis (about +y: a right turn).
   JointMotor motor;
   ZEL_FIELDS(connectedBody, anchor, axis, enableCollision, solverIterations, useLimits, limits, useMotor, motor)
 

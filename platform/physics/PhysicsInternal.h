@@ -43,6 +43,8 @@ struct PhysicsWorld::Impl {
   std::vector<Collider*> dirtyColliders;
   std::vector<Joint*> dirtyJoints;
   std::vector<RigidBody*> dirtyShapes;
+  // Shapes of removed colliders, freed once the bodies that used them are rebuilt.
+  std::vector<std::unique_ptr<btCollisionShape>> graveyard;
 
   // Contact tracking (reused every step).
   struct PairKey {

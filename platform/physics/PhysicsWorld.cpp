@@ -65,8 +65,9 @@ struct Filter : btOverlapFilterCallback {
     if (o0->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE ||
         o1->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE)
       return false;
-    Collider* c0 = o0->getUserIndex() == kObjCollider ? static_cast<Collider*>(o0->getUserPointer()) : nullptr;
-    Collider* c1 = o1->getUserIndex() == kObjCollider ? static_cast<Collider*>(o1->getUserPointer()) : nullptr;
+    // Single colliders (own objects, or a body's only shape); null for compounds.
+    Collider* c0 = o0->getCollisionShape()->isCompound() ? nullptr : ColliderOf(o0, -1);
+    Collider* c1 = o1->getCollisionShape()->isCompound() ? nullptr : ColliderOf(o1, -1);
     bool t0 = c0 && c0->isTrigger, t1 = c1 && c1->isTrigger;
     if (t0 && t1) return false;
     RigidBody* b0 = BodyOf(o0);
@@ -367,7 +368,8 @@ void PhysicsWorld::Remove(Collider* c) {
   c->owner_ = nullptr;
   c->childIndex_ = -1;
   c->inWorld_ = false;
-  c->shape_.reset();
+  // A body may still point at the shape until its next rebuild.
+  if (c->shape_) im.graveyard.push_back(std::move(c->shape_));
   EraseValue(im.colliders, c);
   for (Collider* o : c->ignored_) EraseValue(o->ignored_, c);
   c->ignored_.clear();
@@ -644,6 +646,7 @@ void PhysicsWorld::Flush() {
     if (bb) bbt.activate(true);
   }
   im.dirtyJoints.clear();
+  im.graveyard.clear();
 }
 
 void PhysicsWorld::ApplyKinematic(RigidBody* b) {
@@ -880,7 +883,7 @@ void PhysicsWorld::ReportContacts() {
       im.entries.push_back(e);
     }
   }
-  std::stable_sort(im.entries.begin(), im.entries.end(),
+  std::sort(im.entries.begin(), im.entries.end(),
                    [](const Impl::PointEntry& x, const Impl::PointEntry& y) { return x.key < y.key; });
   im.curPairs.clear();
   im.began.clear();
