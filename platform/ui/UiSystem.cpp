@@ -4,6 +4,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/input/Input.h"
 #include "platform/render/Font.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
@@ -87,13 +89,51 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
 UiSystem::~UiSystem() = default;
 
 void UiSystem::BeginFrame(Engine& e) {
-  auto* rs = e.FindSystem<RenderSystem>();
-  if (!rs || !rs->HasGpu()) return;
-  Vec2 size = rs->ScreenSize();
-  if (size == screen_ || size.x <= 0.0f || size.y <= 0.0f) return;
-  // A window resize: a full-screen safe area stays full screen.
-  bool full = safeArea_.x == 0 && safeArea_.y == 0 && safeArea_.w == screen_.x && safeArea_.h == screen_.y;
-  SetScreen(size, dpi_, full ? Rect2D{0, 0, size.x, size.y} : safeArea_);
+  if (auto* dev = e.FindSystem<Device>()) {
+    Vec2 size = dev->ScreenSize();
+    Rect2D safe = dev->SafeArea();
+    float dpi = dev->Dpi();
+    if (size != screen_ || dpi != dpi_ || safe.x != safeArea_.x || safe.y != safeArea_.y || safe.w != safeArea_.w ||
+        safe.h != safeArea_.h)
+      SetScreen(size, dpi, safe);
+  }
+  RouteInput(e);
+}
+
+void UiSystem::RouteInput(Engine& e) {
+  auto* in = e.FindSystem<Input>();
+  if (!in) return;
+  // The frame's typing belongs to the field that had the keyboard when the frame began.
+  if (focused_ && !in->TextInput().empty()) InjectText(in->TextInput());
+  if (in->GetKeyDown(Key::Backspace)) InjectKey(UiKey::Backspace);
+  if (in->GetKeyDown(Key::Return)) InjectKey(UiKey::Enter);
+  if (in->GetKeyDown(Key::Escape)) InjectKey(UiKey::Escape);
+  // Copy: handlers may start or end presses of their own.
+  std::vector<zel::Pointer> list = in->Pointers();
+  bool mouseListed = false;
+  for (const auto& p : list) {
+    mouseListed |= p.id == kMousePointerId;
+    bool known = IsPointerDown(p.id);
+    switch (p.phase) {
+      case TouchPhase::Began:
+      case TouchPhase::Moved:
+        if (!known) InjectPointer(p.id, PointerPhase::Down, p.pressPosition);
+        if (p.position != p.pressPosition || known) InjectPointer(p.id, PointerPhase::Move, p.position);
+        break;
+      case TouchPhase::Stationary:
+        break;  // a press this system never saw begin is not taken up halfway
+      case TouchPhase::Ended:
+      case TouchPhase::Cancelled:
+        // A tap can begin and end within one frame: the press still happens first.
+        if (!known) InjectPointer(p.id, PointerPhase::Down, p.pressPosition);
+        InjectPointer(p.id, p.phase == TouchPhase::Ended ? PointerPhase::Up : PointerPhase::Cancel, p.position);
+        break;
+    }
+  }
+  // The mouse hovers between clicks.
+  Vec2 mouse = in->MousePosition();
+  if (!mouseListed && mouse != lastMouse_ && in->mouseAsPointer) InjectPointer(kMousePointerId, PointerPhase::Move, mouse);
+  lastMouse_ = mouse;
 }
 
 void UiSystem::EndFrame(Engine& e) {
@@ -253,7 +293,10 @@ void UiSystem::Focus(UiInputField* field) {
   focused_ = field;
   if (old) old->EndEdit();
   if (field) field->BeginEdit();
-  if ((old != nullptr) != (focused_ != nullptr)) onTextInputChanged.Invoke(focused_ != nullptr);
+  if ((old != nullptr) == (focused_ != nullptr)) return;
+  bool on = focused_ != nullptr;
+  if (auto* in = engine_.FindSystem<Input>()) on ? in->StartTextInput() : in->StopTextInput();
+  onTextInputChanged.Invoke(on);
 }
 
 void UiSystem::InjectText(const std::string& utf8) {

@@ -35,13 +35,14 @@ class UiSystem : public EngineSystem {
  public:
   explicit UiSystem(Engine& engine);
   ~UiSystem() override;
-  /// Pointers are routed as they are injected; the frame hooks only follow the window's size
-  /// and hand the canvases to the renderer's overlay.
+  /// After the input system: at each frame start the device's screen metrics are taken and the
+  /// input's pointers, typed text and editing keys are routed (InjectPointer and friends route
+  /// at once, for tests and tools). At the end of the frame the canvases go to the renderer.
   int Order() const override { return 50; }
   void BeginFrame(Engine&) override;
   void EndFrame(Engine&) override;
 
-  // Screen (the device module or the window sets it; tests set it directly).
+  // Screen (followed from the Device system each frame when one exists; tests set it directly).
   /// Screen size and DPI (0: unknown); the safe area in pixels, bottom-left origin, y up.
   void SetScreen(Vec2 sizePx, float dpi, Rect2D safeArea);
   /// Screen size with a full-screen safe area.
@@ -72,8 +73,8 @@ class UiSystem : public EngineSystem {
   UiInputField* focusedField() const { return focused_; }
   /// Gives `field` the keyboard (null ends the current edit).
   void Focus(UiInputField* field);
-  /// Raised with true when a field wants text input and false when it ends, so the input
-  /// layer can start and stop the platform's text input (and the on-screen keyboard).
+  /// Raised with true when a field wants text input and false when it ends (the Input system's
+  /// text input, and with it the on-screen keyboard, is started and stopped too).
   Event<bool> onTextInputChanged;
 
   // Drawing.
@@ -111,6 +112,7 @@ class UiSystem : public EngineSystem {
     std::vector<Bound<PointerTarget>> hover;
   };
   void UpdateHover(Pointer& p, Node* hit, const PointerEvent& e);
+  void RouteInput(Engine& e);
   void Release(Pointer& p, const PointerEvent& e);
 
   Engine& engine_;
@@ -123,6 +125,7 @@ class UiSystem : public EngineSystem {
   std::unique_ptr<Font> font_;
   const Font* fontOverride_ = nullptr;
   bool fontTried_ = false;
+  Vec2 lastMouse_{-1.0f};
 };
 
 }  // namespace zel
