@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/WindowLoop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
+#include "platform/device/Device.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Zelvarra: a motorcycle riding game"};
@@ -16,15 +20,33 @@ int main(int argc, char** argv) {
   float duration = -1.0f;
   cli.add_flag("--headless", headless, "Run without a window, sound device or GL context");
   cli.add_option("--duration", duration, "Stop after this many seconds of game time");
+  zelapp::WindowOptions window;
+  cli.add_option("--screenshot", window.screenshot, "Render the scene into this PNG file and exit");
+  cli.add_option("--at", window.screenshotAt, "Game time of the screenshot, seconds");
+  cli.add_flag("--fullscreen", window.fullscreen, "Fill the screen");
+  cli.add_option("--width", window.width, "Window width, pixels");
+  cli.add_option("--height", window.height, "Window height, pixels");
+  std::string startScene;
+  cli.add_option("--scene", startScene, "Start in this scene (a file under assets/scenes/)");
   CLI11_PARSE(cli, argc, argv);
+  zel::RegisterRenderTypes();
+  zel::RegisterInputTypes();
+  zel::RegisterDeviceTypes();
 
-  if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+  // SDL_VIDEODRIVER=offscreen renders without any display (screenshots on a server).
+  if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
     zel::Log::Info("No display found: running headless.");
     headless = true;
   }
   zel::EngineSettings settings;
   settings.headless = headless;
   zel::Engine engine(settings);
+  if (!startScene.empty()) {
+    if (auto r = engine.scenes().LoadSceneNow(startScene); !r) {
+      zel::Log::Error("Cena não carregada: " + r.error());
+      return 1;
+    }
+  }
   engine.scenes().ActiveOrDefault();
 
   if (headless) {
@@ -41,15 +63,6 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  // Windowed: real-time loop at 60 frames per second.
-  using clock = std::chrono::steady_clock;
-  auto last = clock::now();
-  while (duration < 0 || engine.time.time < duration) {
-    auto now = clock::now();
-    float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-    engine.Frame(dt);
-    std::this_thread::sleep_until(now + std::chrono::microseconds(16667));
-  }
-  return 0;
+  window.duration = duration;
+  return zelapp::RunWindowed(engine, window);
 }
