@@ -30,6 +30,8 @@ namespace {
 
 struct Program {
   GLuint id = 0;
+  /// Per-draw uniforms, looked up once at link time.
+  GLint model = -1, normalMat = -1, shadows = -1;
   std::unordered_map<std::string, GLint> locs;
   GLint Loc(const std::string& name) {
     auto it = locs.find(name);
@@ -115,6 +117,9 @@ Result<void> Link(Program& p, const char* vs, const char* fs, const std::string&
     glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
     return Error{std::string("program: ") + log};
   }
+  p.model = glGetUniformLocation(p.id, "uModel");
+  p.normalMat = glGetUniformLocation(p.id, "uNormalMat");
+  p.shadows = glGetUniformLocation(p.id, "uShadows");
   return {};
 }
 
@@ -382,7 +387,7 @@ struct GlBackend::Impl {
       SubMesh sm = it.mesh->GetSubMesh(it.slot);
       if (!sm.indexCount) continue;
       glBindVertexArray(MeshOf(*it.mesh).vao);
-      glUniformMatrix4fv(p.Loc("uModel"), 1, GL_FALSE, &it.model[0][0]);
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, &it.model[0][0]);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(sm.firstIndex * sizeof(uint32_t)));
       ++rs.stats_.shadowDrawCalls;
@@ -573,10 +578,10 @@ struct GlBackend::Impl {
           glDepthMask(GL_FALSE);
         }
       }
-      glUniform1i(p.Loc("uShadows"), shadowsOn && it.receiveShadows ? 1 : 0);
-      glUniformMatrix4fv(p.Loc("uModel"), 1, GL_FALSE, &it.model[0][0]);
+      glUniform1i(p.shadows, shadowsOn && it.receiveShadows ? 1 : 0);
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, &it.model[0][0]);
       glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-      glUniformMatrix3fv(p.Loc("uNormalMat"), 1, GL_FALSE, &nm[0][0]);
+      glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &nm[0][0]);
       SubMesh sm = it.mesh->GetSubMesh(it.slot);
       if (!sm.indexCount) continue;
       glBindVertexArray(MeshOf(*it.mesh).vao);
