@@ -1,6 +1,8 @@
 #include "platform/physics/Joint.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/CharacterJoint.h"
@@ -108,16 +110,41 @@ void ConfigurableJoint::Update() {
   SetAxisMotion(*c, 4, angularYMotion, Rad(angularYLimit.min), Rad(angularYLimit.max));
   SetAxisMotion(*c, 5, angularZMotion, Rad(angularZLimit.min), Rad(angularZLimit.max));
   const JointDrive* drives[3] = {&xDrive, &yDrive, &zDrive};
+  bool capped = false;
   for (int i = 0; i < 3; ++i) {
     const JointDrive& d = *drives[i];
     bool on = d.spring > 0 || d.damper > 0;
-    c->enableSpring(i, on);
-    if (!on) continue;
+    // A drive with a force cap is applied by hand below; Bullet's springs have no cap.
+    bool bullet = on && d.maximumForce >= std::numeric_limits<float>::max();
+    capped |= on && !bullet;
+    c->enableSpring(i, bullet);
+    if (!bullet) continue;
     c->setStiffness(i, d.spring);
     c->setDamping(i, d.damper);
     // Bullet measures B's anchor from A's; the target is A's anchor from B's.
     c->setEquilibriumPoint(i, -targetPosition[i]);
   }
+  if (!capped) return;
+  btRigidBody& a = c->getRigidBodyA();
+  btRigidBody& b = c->getRigidBodyB();
+  btTransform fa = a.getCenterOfMassTransform() * c->getFrameOffsetA();
+  btTransform fb = b.getCenterOfMassTransform() * c->getFrameOffsetB();
+  btMatrix3x3 basis = fb.getBasis();
+  btVector3 pa = fa.getOrigin(), pb = fb.getOrigin();
+  btVector3 ra = pa - a.getCenterOfMassPosition(), rb = pb - b.getCenterOfMassPosition();
+  btVector3 x = basis.transpose() * (pa - pb);
+  btVector3 v = basis.transpose() * (a.getVelocityInLocalPoint(ra) - b.getVelocityInLocalPoint(rb));
+  btVector3 f(0, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    const JointDrive& d = *drives[i];
+    if (!(d.spring > 0 || d.damper > 0) || d.maximumForce >= std::numeric_limits<float>::max()) continue;
+    float fi = d.spring * (targetPosition[i] - x[i]) - d.damper * v[i];
+    f[i] = std::clamp(fi, -d.maximumForce, d.maximumForce);
+  }
+  btVector3 fw = basis * f;
+  a.applyForce(fw, ra);
+  b.applyForce(-fw, rb);
+  a.activate(true);
 }
 
 btTypedConstraint* CharacterJoint::Create(btRigidBody& a, btRigidBody& b, const Quat& ra, const Vec3& pa,

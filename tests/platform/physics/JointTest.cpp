@@ -134,6 +134,30 @@ TEST_F(JointTest, ConfigurableDriveSpringsTheMassBackToThePivot) {
   EXPECT_LT(mass->node()->Position().z, 1.0f) << "it trails the pivot";
 }
 
+TEST_F(JointTest, DriveForceCapLimitsThePull) {
+  // A 1 kg mass pulled 1 m toward -x by a stiff spring whose force is capped: a constant
+  // acceleration of cap / mass while it is far from the target.
+  for (float cap : {2.0f, 5.0f}) {
+    RigidBody* anchor = Body("Anchor", {0, 5, 0}, 1.0f);
+    anchor->isKinematic = true;
+    RigidBody* mass = Body("Mass", {1, 5, 0}, 1.0f);
+    mass->useGravity = false;
+    auto* j = mass->node()->AddComponent<ConfigurableJoint>();
+    j->connectedBody = anchor;
+    j->angularXMotion = j->angularYMotion = j->angularZMotion = JointMotion::Locked;
+    j->xDrive = {1000.0f, 0.0f, cap};
+    j->targetPosition = {-1, 0, 0};  // the mass's anchor 1 m toward -x from where it was built
+    Steps(2);
+    float v0 = mass->velocity().x;
+    long s0 = world->stepCount();
+    Steps(10);
+    float accel = (mass->velocity().x - v0) / ((world->stepCount() - s0) * dt());
+    EXPECT_NEAR(accel, -cap, 0.01f * cap) << cap;
+    engine.DestroyImmediate(mass->node());
+    engine.DestroyImmediate(anchor->node());
+  }
+}
+
 TEST_F(JointTest, CharacterJointHoldsTheLimbWithinItsSwing) {
   RigidBody* torso = Box("Torso", {0, 10, 0}, 10.0f, {0.4f, 0.6f, 0.2f});
   torso->isKinematic = true;
