@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Node.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
 
@@ -45,28 +46,40 @@ Color HsvToRgb(const Hsv& hsv, float alpha) {
   }
 }
 
+UiHueGradient::~UiHueGradient() = default;
+UiSatValGradient::~UiSatValGradient() = default;
+
 void UiHueGradient::Draw(UiDrawContext& ctx, const Rect2D& rect) {
-  int n = std::max(steps, 2);
-  float a = FinalColor(ctx.alpha).a;
-  if (a <= 0.0f) return;
-  float stepH = rect.h / static_cast<float>(n);
-  for (int i = 0; i < n; ++i) {
-    Color c = HsvToRgb({(static_cast<float>(i) + 0.5f) / static_cast<float>(n), 1, 1}, a);
-    ctx.list.AddRect(ctx.ToScreen({rect.x, rect.y + stepH * static_cast<float>(i), rect.w, stepH}), c);
+  Color c = FinalColor(ctx.alpha);
+  if (c.a <= 0.0f) return;
+  if (!tex_) {
+    tex_ = std::make_unique<Texture>(1, 7);
+    tex_->filterMode = FilterMode::Bilinear;
+    tex_->wrapMode = WrapMode::Clamp;
+    for (int i = 0; i < 7; ++i) tex_->SetPixel(0, i, HsvToRgb({static_cast<float>(i) / 6.0f, 1, 1}));
+    tex_->Apply();
   }
+  // From the middle of the first texel to the middle of the last: the ends are pure red.
+  ctx.list.AddImage(ctx.ToScreen(rect), tex_.get(), c, {0, 0.5f / 7.0f, 1, 6.0f / 7.0f});
 }
 
 void UiSatValGradient::Draw(UiDrawContext& ctx, const Rect2D& rect) {
-  int n = std::max(steps, 2);
-  float a = FinalColor(ctx.alpha).a;
-  if (a <= 0.0f) return;
-  float cw = rect.w / static_cast<float>(n), ch = rect.h / static_cast<float>(n);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      Hsv hsv{hue, (static_cast<float>(x) + 0.5f) / static_cast<float>(n), (static_cast<float>(y) + 0.5f) / static_cast<float>(n)};
-      ctx.list.AddRect(ctx.ToScreen({rect.x + cw * static_cast<float>(x), rect.y + ch * static_cast<float>(y), cw, ch}),
-                       HsvToRgb(hsv, a));
-    }
+  Color c = FinalColor(ctx.alpha);
+  if (c.a <= 0.0f) return;
+  if (!tex_) {
+    tex_ = std::make_unique<Texture>(2, 2);
+    tex_->filterMode = FilterMode::Bilinear;
+    tex_->wrapMode = WrapMode::Clamp;
+  }
+  if (hue != texHue_) {
+    texHue_ = hue;
+    tex_->SetPixel(0, 0, Color(0, 0, 0, 1));
+    tex_->SetPixel(1, 0, Color(0, 0, 0, 1));
+    tex_->SetPixel(0, 1, Color(1, 1, 1, 1));
+    tex_->SetPixel(1, 1, HsvToRgb({hue, 1, 1}));
+    tex_->Apply();
+  }
+  ctx.list.AddImage(ctx.ToScreen(rect), tex_.get(), c, {0.25f, 0.25f, 0.5f, 0.5f});
 }
 
 void ColorPicker::OnCreate() { SetColorWithoutNotify(color); }

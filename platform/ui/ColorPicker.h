@@ -1,6 +1,8 @@
 #pragma once
 /// A colour picker: a hue bar and a saturation/value square. Setting the colour from code and
 /// every drag step raise onColorChanged with the colour now shown.
+#include <memory>
+
 #include "platform/core/Event.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/UiGraphic.h"
@@ -9,6 +11,7 @@ namespace zel {
 
 class UiRect;
 class UiImage;
+class Texture;
 
 /// Hue 0..1 (a full turn), saturation and value 0..1.
 struct Hsv {
@@ -17,24 +20,32 @@ struct Hsv {
 Hsv RgbToHsv(const Color& c);
 Color HsvToRgb(const Hsv& hsv, float alpha = 1.0f);
 
-/// The hue bar: all hues from the bottom (0) to the top (1).
+/// The hue bar: all hues from the bottom (0) to the top (1). Hue is piecewise linear in six
+/// segments, so a 7-texel texture drawn with bilinear filtering is the exact gradient.
 class UiHueGradient : public UiGraphic {
  public:
-  /// Horizontal strips drawn, more is smoother.
-  int steps = 24;
-  ZEL_FIELDS(color, raycastTarget, steps)
+  ZEL_FIELDS(color, raycastTarget)
+  ~UiHueGradient() override;
   void Draw(UiDrawContext& ctx, const Rect2D& rect) override;
+
+ private:
+  std::unique_ptr<Texture> tex_;
 };
 
-/// The saturation/value square of one hue: saturation grows to the right, value upward.
+/// The saturation/value square of one hue: saturation grows to the right, value upward. For one
+/// hue each channel is bilinear in saturation and value, so a 2 x 2 texture of the corners drawn
+/// with bilinear filtering is the exact square.
 class UiSatValGradient : public UiGraphic {
  public:
   /// Hue shown, 0..1 (the picker sets it).
   float hue = 0.0f;
-  /// Cells per side.
-  int steps = 16;
-  ZEL_FIELDS(color, raycastTarget, hue, steps)
+  ZEL_FIELDS(color, raycastTarget, hue)
+  ~UiSatValGradient() override;
   void Draw(UiDrawContext& ctx, const Rect2D& rect) override;
+
+ private:
+  std::unique_ptr<Texture> tex_;
+  float texHue_ = -1.0f;
 };
 
 class ColorPicker : public Behaviour, public PointerDownHandler, public DragHandler {
