@@ -24,7 +24,10 @@ constexpr float kPi = 3.14159265f;
 
 Collider::Collider() = default;
 Collider::~Collider() {
-  if (world_) world_->Remove(this);
+  if (world_) {
+    world_->Remove(this);
+    world_->Forget(this);
+  }
 }
 
 int Collider::layer() const { return node() ? node()->layer : 0; }

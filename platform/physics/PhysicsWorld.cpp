@@ -179,6 +179,7 @@ PhysicsWorld::~PhysicsWorld() {
     b->world_ = nullptr;
   }
   for (RigidBody* b : impl_->newBodies) b->world_ = nullptr;
+  for (RigidBody* b : impl_->known) b->world_ = nullptr;
   for (Collider* c : impl_->dirtyColliders) c->world_ = nullptr;
   for (Joint* j : impl_->dirtyJoints) j->world_ = nullptr;
 }
@@ -253,6 +254,7 @@ bool PhysicsWorld::IsCollisionIgnored(const Collider* a, const Collider* b) cons
 
 void PhysicsWorld::Add(RigidBody* b) {
   b->world_ = this;
+  PushUnique(impl_->known, b);
   PushUnique(impl_->newBodies, b);
   pending_ = true;
 }
@@ -354,6 +356,14 @@ void PhysicsWorld::Remove(RigidBody* b) {
   EraseValue(im.bodies, b);
 }
 
+void PhysicsWorld::Forget(RigidBody* b) { EraseValue(impl_->known, b); }
+
+void PhysicsWorld::Forget(Collider* c) {
+  // Exclusions outlive switching off and on (the bike swaps collider sets), not destruction.
+  for (Collider* o : c->ignored_) EraseValue(o->ignored_, c);
+  c->ignored_.clear();
+}
+
 void PhysicsWorld::Remove(Collider* c) {
   auto& im = *impl_;
   EraseValue(im.dirtyColliders, c);
@@ -371,8 +381,6 @@ void PhysicsWorld::Remove(Collider* c) {
   // A body may still point at the shape until its next rebuild.
   if (c->shape_) im.graveyard.push_back(std::move(c->shape_));
   EraseValue(im.colliders, c);
-  for (Collider* o : c->ignored_) EraseValue(o->ignored_, c);
-  c->ignored_.clear();
   auto gone = [c](const Impl::PairKey& k) { return k.a == c || k.b == c; };
   im.prevPairs.erase(std::remove_if(im.prevPairs.begin(), im.prevPairs.end(), gone), im.prevPairs.end());
 }
@@ -615,7 +623,8 @@ void PhysicsWorld::Flush() {
     for (RigidBody* rb : j->node()->GetComponents<RigidBody>())
       if (rb->IsLive() && rb->body_) a = rb;
     RigidBody* bb = j->connectedBody;
-    if (!a || (bb && (!bb->IsLive() || !bb->body_)) || a == bb) continue;
+    bool gone = bb && std::find(im.known.begin(), im.known.end(), bb) == im.known.end();
+    if (!a || gone || (bb && (!bb->IsLive() || !bb->body_)) || a == bb) continue;
     btRigidBody& ba = *a->body_;
     btRigidBody& bbt = bb ? *bb->body_ : btTypedConstraint::getFixedBody();
     j->frameARot_ = j->FrameRotation();

@@ -20,7 +20,10 @@ Vec3 ApplyInverseInertia(const Quat& rot, const Vec3& diag, const Vec3& v) {
 
 RigidBody::RigidBody() = default;
 RigidBody::~RigidBody() {
-  if (world_) world_->Remove(this);
+  if (world_) {
+    world_->Remove(this);
+    world_->Forget(this);
+  }
 }
 
 void RigidBody::OnEnable() {

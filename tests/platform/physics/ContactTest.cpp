@@ -73,6 +73,13 @@ TEST_F(ContactTest, IgnoredPairsPassThroughOthersStillCollide) {
   Steps(60);
   // Through the capsule, onto the frame's box (top at 1 m).
   EXPECT_NEAR(ball->node()->Position().y, 1.2f, 0.03f);
+  // The exclusion survives switching the capsule off and on again.
+  capsule->SetEnabled(false);
+  Steps(1);
+  capsule->SetEnabled(true);
+  ball->node()->SetPosition({0, 2.0f, 0});
+  Steps(60);
+  EXPECT_NEAR(ball->node()->Position().y, 1.2f, 0.03f);
   world->IgnoreCollision(capsule, ballCol, false);
   EXPECT_FALSE(world->IsCollisionIgnored(capsule, ballCol));
 }

@@ -199,6 +199,10 @@ TEST_F(JointTest, JointWaitsForItsConnectedBody) {
   engine.DestroyImmediate(bn);
   Steps(1);
   EXPECT_FALSE(j->IsBuilt());
+  // A new body makes the world look at waiting joints again; the destroyed one is not touched.
+  Sphere("Other", {5, 10, 0}, 1.0f, 0.2f);
+  Steps(1);
+  EXPECT_FALSE(j->IsBuilt());
 }
 
 }  // namespace
