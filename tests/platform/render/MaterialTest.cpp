@@ -4,6 +4,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
@@ -123,4 +124,37 @@ TEST_F(MaterialTest, ParticlesRunOnlyWhileTheirNodeIsActive) {
   ps->Clear();
   Simulate(1.0f);
   EXPECT_EQ(ps->particles().size(), 3u);
+}
+
+TEST_F(MaterialTest, DestroyingABatchedRendererDissolvesItsBatch) {
+  auto& rs = engine.GetSystem<RenderSystem>();
+  Material m;
+  auto box = Mesh::Box(Vec3(1));
+  std::vector<Node*> nodes;
+  for (int i = 0; i < 4; ++i) {
+    Node* n = engine.CreateNode("b");
+    n->SetPosition(Vec3(i * 2.0f, 0, 5));
+    auto* r = n->AddComponent<MeshRenderer>();
+    r->mesh = box.get();
+    r->materials = {&m};
+    r->isStatic = true;
+    nodes.push_back(n);
+  }
+  Node* camNode = engine.CreateNode("cam");
+  auto* cam = camNode->AddComponent<Camera>();
+  cam->farClipPlane = 100;
+  camNode->SetPosition(Vec3(3, 0, -10));
+  ASSERT_EQ(rs.BuildStaticBatches(), 1);
+  std::vector<RenderSystem::DrawItem> items;
+  rs.CollectDraws(*cam, items);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].mesh->TriangleCount(), 4 * 12u);
+  engine.Destroy(nodes[1]);
+  rs.CollectDraws(*cam, items);
+  EXPECT_EQ(items.size(), 3u);  // the other three draw on their own again
+  for (auto& it : items) EXPECT_EQ(it.mesh, box.get());
+  // Building again merges the three that are left.
+  EXPECT_EQ(rs.BuildStaticBatches(), 1);
+  rs.CollectDraws(*cam, items);
+  EXPECT_EQ(items.size(), 1u);
 }

@@ -169,3 +169,37 @@ TEST_F(OffscreenRenderTest, ScreenTextRendersNonEmptyPixels) {
   for (int x = 0; x < img->width(); ++x) EXPECT_LT(img->GetPixel(x, 5).r, 0.5f);
   EXPECT_TRUE(rs.Overlay().quads().empty());
 }
+
+TEST_F(OffscreenRenderTest, GaugeShaderGlowsUpToRpmAndTintsInNeutral) {
+  rs.quality.shadows = false;
+  rs.lighting.sun.intensity = 0;
+  rs.lighting.ambient.sky = rs.lighting.ambient.ground = Color(0.1f, 0.1f, 0.1f, 1);
+  Material* dash = MakeMaterial(Color(0.2f, 0.2f, 0.2f, 1), "gauge");
+  dash->SetColor("_EmissionColor", Color(1, 0, 0, 1));
+  dash->SetColor("_NeutralColor", Color(0, 1, 0, 1));  // full tint
+  dash->SetFloat("_RPM", 0.5f);
+  dash->SetInt("_InGear", 1);
+  Camera* cam = MakeCamera(Vec3(0, 0, 0));
+  // On the face toward the camera u runs along +x: with _RPM 0.5 the left half glows.
+  MeshRenderer* panel = MakeBox(Vec3(0, 0, 2), Vec3(2, 1, 0.1f), dash);
+  auto img = Shoot(cam);
+  Vec3 l = cam->WorldToScreenPoint(Vec3(-0.6f, 0, 1.95f)), r = cam->WorldToScreenPoint(Vec3(0.6f, 0, 1.95f));
+  float lr = img->GetPixel(int(l.x), int(l.y)).r, rr = img->GetPixel(int(r.x), int(r.y)).r;
+  EXPECT_GT(lr, 0.9f);
+  EXPECT_LT(rr, 0.2f);
+  // A property block raises the needle to full for this renderer alone.
+  MaterialPropertyBlock full;
+  full.SetFloat("_RPM", 1.0f);
+  panel->SetPropertyBlock(full);
+  img = Shoot(cam);
+  EXPECT_GT(img->GetPixel(int(l.x), int(l.y)).r, 0.9f);
+  EXPECT_GT(img->GetPixel(int(r.x), int(r.y)).r, 0.9f);
+  EXPECT_FLOAT_EQ(dash->GetFloat("_RPM"), 0.5f);
+  // Neutral: the tint takes over.
+  full.SetInt("_InGear", 0);
+  panel->SetPropertyBlock(full);
+  img = Shoot(cam);
+  Color n = img->GetPixel(int(l.x), int(l.y));
+  EXPECT_GT(n.g, 0.9f);
+  EXPECT_LT(n.r, 0.1f);
+}
