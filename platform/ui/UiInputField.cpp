@@ -60,11 +60,17 @@ void UiInputField::EndEdit() {
   if (!focused_) return;
   focused_ = false;
   onEndEdit.Invoke(text);
+  UiCallArgs a;
+  a.text = text;
+  UiActions::Invoke(onEndEditCalls, a);
 }
 
 void UiInputField::OnPress(const PointerEvent&) { engine().GetSystem<UiSystem>().Focus(this); }
 
-void UiInputField::OnCreate() { Set(text, false); }
+void UiInputField::OnCreate() {
+  Set(text, false);
+  UiActions::Check(onEndEditCalls, node());
+}
 
 void UiInputField::OnDisable() {
   UiSelectable::OnDisable();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Event.h"
+#include "platform/ui/UiActions.h"
 #include "platform/ui/UiSelectable.h"
 
 namespace zel {
@@ -20,8 +21,10 @@ class UiInputField : public UiSelectable {
   UiText* placeholder = nullptr;
   /// Most characters (code points) the field takes; 0 = no limit.
   int characterLimit = 0;
+  /// Authored calls run after onEndEdit, with the text.
+  std::vector<UiCall> onEndEditCalls;
   ZEL_FIELDS(interactable, targetGraphic, normalColor, highlightedColor, pressedColor, disabledColor, text,
-             textComponent, placeholder, characterLimit)
+             textComponent, placeholder, characterLimit, onEndEditCalls)
   /// Raised after each change of the text by typing or SetText.
   Event<const std::string&> onValueChanged;
   /// Raised with the text when an edit ends.

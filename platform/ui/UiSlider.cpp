@@ -17,7 +17,11 @@ void UiSlider::Set(float v, bool notify) {
   bool changed = v != value;
   value = v;
   UpdateVisuals();
-  if (changed && notify) onValueChanged.Invoke(value);
+  if (!changed || !notify) return;
+  onValueChanged.Invoke(value);
+  UiCallArgs a;
+  a.value = value;
+  UiActions::Invoke(onValueChangedCalls, a);
 }
 
 float UiSlider::NormalizedValue() const {
@@ -27,7 +31,10 @@ float UiSlider::NormalizedValue() const {
 
 void UiSlider::SetNormalizedValue(float t) { SetValue(LerpUnclamped(minValue, maxValue, Clamp01(t))); }
 
-void UiSlider::OnCreate() { Set(value, false); }
+void UiSlider::OnCreate() {
+  Set(value, false);
+  UiActions::Check(onValueChangedCalls, node());
+}
 
 void UiSlider::OnPress(const PointerEvent& e) { SetFromPointer(e.position); }
 

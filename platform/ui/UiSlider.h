@@ -1,6 +1,7 @@
 #pragma once
 /// A value between a minimum and a maximum, set by pressing or dragging along the slider.
 #include "platform/core/Event.h"
+#include "platform/ui/UiActions.h"
 #include "platform/ui/UiSelectable.h"
 
 namespace zel {
@@ -22,8 +23,10 @@ class UiSlider : public UiSelectable, public DragHandler {
   UiRect* fillRect = nullptr;
   /// Placed at the value (null: none).
   UiRect* handleRect = nullptr;
+  /// Authored calls run after onValueChanged, with the new value.
+  std::vector<UiCall> onValueChangedCalls;
   ZEL_FIELDS(interactable, targetGraphic, normalColor, highlightedColor, pressedColor, disabledColor, minValue,
-             maxValue, wholeNumbers, value, direction, fillRect, handleRect)
+             maxValue, wholeNumbers, value, direction, fillRect, handleRect, onValueChangedCalls)
   /// Raised with the new value when a drag or SetValue changes it.
   Event<float> onValueChanged;
 

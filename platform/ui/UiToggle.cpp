@@ -15,7 +15,11 @@ void UiToggle::Set(bool on, bool notify) {
   }
   isOn = on;
   UpdateGraphic();
-  if (notify) onValueChanged.Invoke(isOn);
+  if (!notify) return;
+  onValueChanged.Invoke(isOn);
+  UiCallArgs a;
+  a.on = isOn;
+  UiActions::Invoke(onValueChangedCalls, a);
 }
 
 void UiToggle::OnClick(const PointerEvent&) {
@@ -28,7 +32,10 @@ void UiToggle::UpdateGraphic() {
   if (graphic) graphic->SetEnabled(isOn);
 }
 
-void UiToggle::OnCreate() { UpdateGraphic(); }
+void UiToggle::OnCreate() {
+  UpdateGraphic();
+  UiActions::Check(onValueChangedCalls, node());
+}
 
 void UiToggle::OnEnable() {
   UiSelectable::OnEnable();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/ui/UiActions.h"
 #include "platform/ui/UiSelectable.h"
 
 namespace zel {
@@ -16,7 +17,10 @@ class UiToggle : public UiSelectable {
   UiToggleGroup* group = nullptr;
   /// Shown while on (the check mark), hidden while off.
   UiGraphic* graphic = nullptr;
-  ZEL_FIELDS(interactable, targetGraphic, normalColor, highlightedColor, pressedColor, disabledColor, isOn, group, graphic)
+  /// Authored calls run after onValueChanged, with the new state.
+  std::vector<UiCall> onValueChangedCalls;
+  ZEL_FIELDS(interactable, targetGraphic, normalColor, highlightedColor, pressedColor, disabledColor, isOn, group, graphic,
+             onValueChangedCalls)
   /// Raised with the new state when it changes through a click or SetIsOn.
   Event<bool> onValueChanged;
 
