@@ -34,6 +34,7 @@ void UiToggle::UpdateGraphic() {
 
 void UiToggle::OnCreate() {
   UpdateGraphic();
+  if (group) group->Register(this);
   UiActions::Check(onValueChangedCalls, node());
 }
 
@@ -42,10 +43,7 @@ void UiToggle::OnEnable() {
   if (group) group->Register(this);
 }
 
-void UiToggle::OnDisable() {
-  UiSelectable::OnDisable();
-  if (group) group->Unregister(this);
-}
+void UiToggle::OnDisable() { UiSelectable::OnDisable(); }
 
 void UiToggle::OnDestroy() {
   if (group) group->Unregister(this);
@@ -54,7 +52,7 @@ void UiToggle::OnDestroy() {
 
 UiToggle* UiToggleGroup::ActiveToggle() const {
   for (auto* t : toggles_)
-    if (t->isOn) return t;
+    if (t->isOn && t->IsLive()) return t;
   return nullptr;
 }
 
@@ -72,7 +70,7 @@ void UiToggleGroup::Unregister(UiToggle* t) { std::erase(toggles_, t); }
 void UiToggleGroup::NotifyOn(UiToggle* on, bool notify) {
   auto copy = toggles_;
   for (auto* t : copy)
-    if (t != on && t->isOn) t->Set(false, notify);
+    if (t != on && t->isOn && t->IsLive()) t->Set(false, notify);
 }
 
 void UiToggleGroup::OnDestroy() {

@@ -48,7 +48,7 @@ class UiToggleGroup : public Component {
   bool allowSwitchOff = false;
   ZEL_FIELDS(allowSwitchOff)
 
-  /// Live toggles of the group.
+  /// Toggles that name this group (hidden ones included; only shown ones take part).
   const std::vector<UiToggle*>& toggles() const { return toggles_; }
   /// The toggle that is on (null: none).
   UiToggle* ActiveToggle() const;

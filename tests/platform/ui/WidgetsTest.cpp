@@ -102,6 +102,29 @@ TEST_F(Widgets, ToggleGroupKeepsOneOn) {
   EXPECT_EQ(group->ActiveToggle(), nullptr);
 }
 
+TEST_F(Widgets, HiddenTogglesStayOutOfTheGroupUntilShown) {
+  Node* holder = canvas->CreateChild("Groups");
+  auto* group = holder->AddComponent<UiToggleGroup>();
+  UiToggle* t[2];
+  for (int i = 0; i < 2; ++i) {
+    Node* n = MakeBox(canvas, i ? "B" : "A", {200.0f + 200.0f * i, 300}, {100, 100});
+    n->SetActive(false);
+    t[i] = n->AddComponent<UiToggle>();
+    t[i]->group = group;
+    n->SetActive(true);
+  }
+  t[0]->SetIsOnWithoutNotify(true);
+  t[0]->node()->SetActive(false);
+  t[1]->SetIsOn(true);
+  EXPECT_TRUE(t[0]->isOn);  // hidden: left as it was
+  EXPECT_EQ(group->ActiveToggle(), t[1]);
+  // The group goes first; the hidden toggle forgets it and can still be set.
+  engine.Destroy(holder);
+  EXPECT_EQ(t[0]->group, nullptr);
+  t[0]->SetIsOn(false);
+  EXPECT_FALSE(t[0]->isOn);
+}
+
 class TextField : public Widgets {
  protected:
   TextField() {
