@@ -223,7 +223,8 @@ std::unique_ptr<Mesh> Mesh::Box(const Vec3& size) {
   const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (int a = 0; a < 3; ++a) {
     for (float s : {1.0f, -1.0f}) {
-      Vec3 n = axes[a] * s, u = axes[(a + 1) % 3], v = axes[(a + 2) % 3];
+      // Seen from outside, u runs to the viewer's right and v up (+z up on the top and bottom).
+      Vec3 n = axes[a] * s, v = a == 1 ? Vec3(0, 0, 1) : Vec3(0, 1, 0), u = glm::cross(n, v);
       Vec3 c = n * h, hu = u * h, hv = v * h;
       uint32_t i0 = Add(*m, c - hu - hv, n, {0, 0});
       uint32_t i1 = Add(*m, c + hu - hv, n, {1, 0});

@@ -158,3 +158,20 @@ TEST_F(MaterialTest, DestroyingABatchedRendererDissolvesItsBatch) {
   rs.CollectDraws(*cam, items);
   EXPECT_EQ(items.size(), 1u);
 }
+
+TEST_F(MaterialTest, HeadlessRendererOpensNothingAndDropsTheOverlay) {
+  auto& rs = engine.GetSystem<RenderSystem>();
+  EXPECT_TRUE(rs.OpenWindow({}));
+  EXPECT_FALSE(rs.HasGpu());
+  rs.Overlay().AddRect({0, 0, 10, 10}, Color(1, 1, 1, 1));
+  rs.RequestCapture();
+  engine.Frame(1.0f / 60);
+  EXPECT_TRUE(rs.Overlay().quads().empty());
+  EXPECT_EQ(rs.TakeCapture(), nullptr);
+  EXPECT_EQ(rs.ScreenSize(), rs.headlessScreenSize);
+  // Render targets still exist as textures; reading them back leaves them black.
+  RenderTexture* rt = rs.GetTemporary(4, 4);
+  auto t = rs.ReadTarget(rt);
+  EXPECT_EQ(t->GetPixel(1, 1).r, 0.0f);
+  rs.ReleaseTemporary(rt);
+}

@@ -125,3 +125,17 @@ TEST_F(MeshTest, RendererTemplateReferencesMeshAndMaterialByPath) {
   EXPECT_FLOAT_EQ(r->materials[0]->color.g, 0.0f);
   EXPECT_NEAR(r->WorldBounds().Size().x, 1.0f, 1e-4f);
 }
+
+TEST_F(MeshTest, BoxFacesReadLeftToRightFromOutside) {
+  // For each face, u must grow toward the viewer's right: right = up x forward in this frame,
+  // with forward = -normal (looking at the face).
+  auto box = Mesh::Box(Vec3(2));
+  for (size_t f = 0; f < 6; ++f) {
+    const Vertex& v0 = box->vertices[f * 4];      // uv (0, 0)
+    const Vertex& v1 = box->vertices[f * 4 + 1];  // uv (1, 0)
+    const Vertex& v3 = box->vertices[f * 4 + 3];  // uv (0, 1)
+    Vec3 uDir = v1.position - v0.position, vDir = v3.position - v0.position;
+    Vec3 forward = -v0.normal;
+    EXPECT_GT(glm::dot(glm::cross(vDir, forward), uDir), 0.0f) << "face " << f;
+  }
+}
