@@ -37,6 +37,13 @@ void Engine::AddSystem(std::type_index t, std::unique_ptr<EngineSystem> s) {
 }
 
 template <class F>
+void Engine::ForEachSystem(F&& f) {
+  // A system may create another one from its hook: walk a snapshot, the new one joins next hook.
+  systemSnapshot_ = ordered_;
+  for (size_t i = 0; i < systemSnapshot_.size(); ++i) f(systemSnapshot_[i]);
+}
+
+template <class F>
 void Engine::ForEachBehaviour(F&& f) {
   const size_t n = behaviours_.size();  // behaviours added during the pass wait for the next one
   for (size_t i = 0; i < n; ++i) {
@@ -57,7 +64,7 @@ void Engine::Frame(float dt) {
   time.time = static_cast<float>(gameTime_);
 
   scenes_->ProcessAsync();
-  for (auto* s : ordered_) s->BeginFrame(*this);
+  ForEachSystem([&](EngineSystem* s) { s->BeginFrame(*this); });
   RunStarts();
 
   const double fdt = time.fixedDeltaTime;
@@ -67,7 +74,7 @@ void Engine::Frame(float dt) {
     time.deltaTime = static_cast<float>(fdt);
     time.time = time.fixedTime = static_cast<float>(fixedTime_);
     ForEachBehaviour([](Behaviour* b) { b->OnFixedUpdate(); });
-    for (auto* s : ordered_) s->FixedStep(*this, static_cast<float>(fdt));
+    ForEachSystem([&](EngineSystem* s) { s->FixedStep(*this, static_cast<float>(fdt)); });
     RunStarts();
   }
   time.inFixedStep = false;
@@ -77,15 +84,15 @@ void Engine::Frame(float dt) {
   RunStarts();
   ForEachBehaviour([](Behaviour* b) { b->OnUpdate(); });
   RunRoutines(WaitKind::NextFrame);
-  for (auto* s : ordered_) s->AfterUpdate(*this);
+  ForEachSystem([&](EngineSystem* s) { s->AfterUpdate(*this); });
   ForEachBehaviour([](Behaviour* b) { b->OnLateUpdate(); });
   RunRoutines(WaitKind::EndOfFrame);
   ProcessDestroyQueue();
   scenes_->ProcessQueued();
   ProcessDestroyQueue();
-  for (auto* s : ordered_) s->EndFrame(*this);
+  ForEachSystem([&](EngineSystem* s) { s->EndFrame(*this); });
   inFrame_ = false;
-  for (auto* s : ordered_) s->Render(*this);
+  ForEachSystem([&](EngineSystem* s) { s->Render(*this); });
 }
 
 void Engine::Simulate(float seconds, float dt) {

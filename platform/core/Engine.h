@@ -116,12 +116,15 @@ class Engine {
   void DestroyComponentNow(Component* c);
   template <class F>
   void ForEachBehaviour(F&& f);
+  template <class F>
+  void ForEachSystem(F&& f);
 
   EngineSettings settings_;
   std::unique_ptr<AssetStore> assets_;
   std::unique_ptr<SceneManager> scenes_;
   std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
   std::vector<EngineSystem*> ordered_;
+  std::vector<EngineSystem*> systemSnapshot_;
   std::vector<Behaviour*> behaviours_;
   std::vector<Behaviour*> pendingStart_;
   std::vector<std::unique_ptr<RoutineTask>> tasks_;

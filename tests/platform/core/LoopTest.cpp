@@ -222,3 +222,24 @@ TEST_F(LoopTest, TransformsFollowParents) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LateSystem : zel::EngineSystem {
+  explicit LateSystem(zel::Engine&) {}
+  int frames = 0;
+  void BeginFrame(zel::Engine&) override { ++frames; }
+};
+struct SpawningSystem : zel::EngineSystem {
+  explicit SpawningSystem(zel::Engine&) {}
+  void BeginFrame(zel::Engine& e) override { e.GetSystem<LateSystem>(); }
+};
+
+TEST_F(LoopTest, ASystemMadeInsideAnotherSystemsHookJoinsSafely) {
+  engine.GetSystem<SpawningSystem>();
+  engine.Frame(0.016f);  // LateSystem is created while the hooks are walked
+  engine.Frame(0.016f);
+  EXPECT_GE(engine.GetSystem<LateSystem>().frames, 1);
+}
+
+}  // namespace
