@@ -203,3 +203,29 @@ TEST_F(OffscreenRenderTest, GaugeShaderGlowsUpToRpmAndTintsInNeutral) {
   EXPECT_GT(n.g, 0.9f);
   EXPECT_LT(n.r, 0.1f);
 }
+
+TEST_F(OffscreenRenderTest, OverlayImagesAreUprightAndRoundedCornersAreCut) {
+  Camera* cam = MakeCamera(Vec3(0, 0, 0));
+  cam->clearSky = false;
+  cam->backgroundColor = Color(0, 0, 0, 1);
+  // A 1 × 2 image: bottom pixel red, top pixel blue; drawn into the top-left 40 × 40 square.
+  Texture img(1, 2);
+  img.filterMode = FilterMode::Point;
+  img.SetPixel(0, 0, Color(1, 0, 0, 1));
+  img.SetPixel(0, 1, Color(0, 0, 1, 1));
+  rs.Overlay().AddImage({0, 0, 40, 40}, &img);
+  // A white rounded rectangle at the right; clipped text-free.
+  rs.Overlay().AddRect({100, 40, 50, 50}, Color(1, 1, 1, 1), 20);
+  rs.present = false;
+  rs.RequestCapture();
+  rs.Render(engine);
+  auto shot = rs.TakeCapture();
+  ASSERT_NE(shot, nullptr);
+  const int h = shot->height();  // 120; capture rows run from the bottom
+  Color top = shot->GetPixel(20, h - 1 - 5), bottom = shot->GetPixel(20, h - 1 - 35);
+  EXPECT_GT(top.b, 0.9f);
+  EXPECT_GT(bottom.r, 0.9f);
+  EXPECT_GT(shot->GetPixel(125, h - 1 - 65).r, 0.9f);   // centre
+  EXPECT_LT(shot->GetPixel(101, h - 1 - 41).r, 0.1f);   // cut corner
+  EXPECT_GT(shot->GetPixel(125, h - 1 - 41).r, 0.9f);   // straight edge
+}
