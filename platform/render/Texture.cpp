@@ -13,6 +13,8 @@
 namespace zel {
 
 namespace {
+// Largest decoded image side, pixels (64 MB of RGBA): skins are 1024 × 1024.
+constexpr int kMaxImageSide = 4096;
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
 }  // namespace
 
@@ -116,7 +118,7 @@ Result<void> Texture::LoadImage(const std::vector<uint8_t>& bytes) {
   if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n))
     return Error{std::string("not an image: ") + stbi_failure_reason()};
   // Downloaded images are untrusted: refuse sizes that would exhaust memory.
-  if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return Error{"image too large"};
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) return Error{"image too large"};
   unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
   if (!px) return Error{std::string("cannot decode image: ") + stbi_failure_reason()};
   format_ = TextureFormat::RGBA8;

@@ -536,8 +536,9 @@ struct GlBackend::Impl {
     glDisable(GL_BLEND);
   }
 
+  // Also for cameras that are switched off: Camera::Render draws them on demand (a skin
+  // composer's camera renders only when asked).
   void RenderCamera(Camera& cam) {
-    if (!cam.IsLive()) return;
     ShadowPass(cam);
     BindTarget(cam.targetTexture);
     Mat4 view = cam.ViewMatrix(), proj = cam.ProjectionMatrix(), viewProj = proj * view;

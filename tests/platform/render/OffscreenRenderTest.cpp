@@ -1,5 +1,7 @@
 #include "tests/platform/render/RenderFixture.h"
 
+#include "platform/render/TextLabel3D.h"
+
 
 using namespace zel;
 
@@ -228,4 +230,35 @@ TEST_F(OffscreenRenderTest, OverlayImagesAreUprightAndRoundedCornersAreCut) {
   EXPECT_GT(shot->GetPixel(125, h - 1 - 65).r, 0.9f);   // centre
   EXPECT_LT(shot->GetPixel(101, h - 1 - 41).r, 0.1f);   // cut corner
   EXPECT_GT(shot->GetPixel(125, h - 1 - 41).r, 0.9f);   // straight edge
+}
+
+TEST_F(OffscreenRenderTest, WorldLabelFacesTheCameraAndADisabledCameraStillRendersOnDemand) {
+  rs.quality.shadows = false;
+  Camera* cam = MakeCamera(Vec3(0, 0, 0), Euler(0, 30, 0));
+  cam->clearSky = false;
+  cam->backgroundColor = Color(0, 0, 0, 1);
+  cam->SetEnabled(false);
+  Node* n = engine.CreateNode("Label");
+  n->SetPosition(cam->node()->Position() + cam->node()->Forward() * 3.0f);
+  auto* label = n->AddComponent<TextLabel3D>();
+  label->text = "Piloto";
+  label->size = 0.6f;
+  label->color = Color(1, 1, 0, 1);
+  auto img = Shoot(cam, 96, 64);
+  int lit = 0, minX = 96, maxX = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 96; ++x)
+      if (img->GetPixel(x, y).r > 0.5f && img->GetPixel(x, y).g > 0.5f) {
+        ++lit;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+      }
+  EXPECT_GT(lit, 40);
+  // Centred on the label's node, which sits on the view axis.
+  EXPECT_NEAR((minX + maxX) * 0.5f, 48, 4);
+  // Behind the camera it is not drawn.
+  n->SetPosition(cam->node()->Position() - cam->node()->Forward() * 3.0f);
+  auto none = Shoot(cam, 96, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 96; ++x) ASSERT_LT(none->GetPixel(x, y).g, 0.5f);
 }
