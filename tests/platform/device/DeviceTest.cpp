@@ -56,6 +56,8 @@ TEST_F(DeviceTest, OpenUrlAcceptsOnlyWebLinks) {
 
 TEST_F(DeviceTest, DataFolderIsCreatedUnderXdgDataHome) {
   auto dir = std::filesystem::temp_directory_path() / ("zel_device_" + std::to_string(getpid()));
+  const char* old = std::getenv("XDG_DATA_HOME");
+  std::string saved = old ? old : "";
   setenv("XDG_DATA_HOME", dir.c_str(), 1);
   std::string p = device.PersistentDataPath();
   ASSERT_FALSE(p.empty());
@@ -63,6 +65,8 @@ TEST_F(DeviceTest, DataFolderIsCreatedUnderXdgDataHome) {
   EXPECT_EQ(p.rfind(dir.string(), 0), 0u) << p;
   EXPECT_TRUE(std::filesystem::is_directory(p));
   std::filesystem::remove_all(dir);
+  if (saved.empty()) unsetenv("XDG_DATA_HOME");
+  else setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
 TEST_F(DeviceTest, HeadlessAnswersAreSafeDefaults) {
