@@ -126,8 +126,9 @@ Vec2 RenderSystem::ScreenSize() const { return backend_ ? backend_->DrawableSize
 void RenderSystem::ApplySceneLighting() {
   if (!lightingFromScene) return;
   Scene* s = engine_.scenes().ActiveScene();
-  if (s == lightingScene_) return;
+  if (s == lightingScene_ && (!s || s->name() == lightingSceneName_)) return;
   lightingScene_ = s;
+  lightingSceneName_ = s ? s->name() : "";
   if (!s) return;
   auto l = SceneLighting::FromJson(s->settings);
   if (!l) {

@@ -153,7 +153,9 @@ class RenderSystem : public EngineSystem {
   std::unique_ptr<Texture> capture_;
   bool captureRequested_ = false;
   RenderTexture* active_ = nullptr;
+  // A freed scene's address can come back for the next one: the name tells them apart.
   const Scene* lightingScene_ = nullptr;
+  std::string lightingSceneName_;
   RenderStats stats_;
 };
 

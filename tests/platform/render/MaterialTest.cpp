@@ -175,3 +175,21 @@ TEST_F(MaterialTest, HeadlessRendererOpensNothingAndDropsTheOverlay) {
   EXPECT_EQ(t->GetPixel(1, 1).r, 0.0f);
   rs.ReleaseTemporary(rt);
 }
+
+TEST_F(MaterialTest, LightingFollowsTheActiveSceneAndABadSceneKeepsThePrevious) {
+  auto& rs = engine.GetSystem<RenderSystem>();
+  ASSERT_TRUE(engine.scenes().LoadSceneNow("render_check"));
+  engine.Frame(1.0f / 60);
+  EXPECT_TRUE(rs.lighting.fog.enabled);
+  EXPECT_FLOAT_EQ(rs.lighting.fog.end, 120);
+  LogCapture log;
+  ASSERT_TRUE(engine.scenes().LoadSceneNow("render_bad_light"));
+  engine.Frame(1.0f / 60);
+  EXPECT_TRUE(log.Contains("render_bad_light"));
+  EXPECT_TRUE(rs.lighting.fog.enabled);
+  // Back to the first scene (possibly at the freed scene's address): read again.
+  rs.lighting = SceneLighting{};
+  ASSERT_TRUE(engine.scenes().LoadSceneNow("render_check"));
+  engine.Frame(1.0f / 60);
+  EXPECT_TRUE(rs.lighting.fog.enabled);
+}
