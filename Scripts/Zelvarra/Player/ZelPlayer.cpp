@@ -1,0 +1,505 @@
+#include "Scripts/Zelvarra/Player/ZelPlayer.h"
+
+#include "Scripts/DesafioTwin/DesafioTwin.h"
+#include "Scripts/Zelvarra/Bike/ZelController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace Zelvarra {
+
+using zel::Clamp01;
+using zel::kUp;
+using zel::Quat;
+using zel::Vec3;
+
+namespace {
+constexpr Vec3 kLocalX{1, 0, 0};
+constexpr Vec3 kLocalZ{0, 0, 1};
+
+}  // namespace
+
+// ---------------------------------------------------------------- start and remote state
+
+void ZelPlayer::OnCreate() { ComputeHashes(); }
+
+void ZelPlayer::ComputeHashes() {
+  lhandhash = zel::Animator::StringToHash("LeftHandIK");
+  rhandhash = zel::Animator::StringToHash("RightHandIK");
+  lfoothash = zel::Animator::StringToHash("LeftFootIK");
+  rfoothash = zel::Animator::StringToHash("RightFootIK");
+  leanhash = zel::Animator::StringToHash("Lean");
+  idlehash = zel::Animator::StringToHash("Idle");
+  starthash = zel::Animator::StringToHash("Start");
+  reversehash = zel::Animator::StringToHash("Reverse");
+  ridinghash = zel::Animator::StringToHash("Riding");
+  trickAhash = zel::Animator::StringToHash("TrickA");
+  trickBhash = zel::Animator::StringToHash("TrickB");
+}
+
+void ZelPlayer::StartPlayer() {
+  anim = node()->GetComponent<zel::Animator>();
+  moto = node()->parent() ? node()->parent()->GetComponent<ZelController>() : nullptr;
+  if (!moto) zel::Log::Warning("ZelPlayer sem moto no pai em " + node()->Path());
+  ComputeHashes();
+  fingersRot.assign(fingers.size(), Quat(1, 0, 0, 0));
+  for (size_t i = 0; i < fingers.size(); ++i)
+    if (fingers[i]) fingersRot[i] = fingers[i]->LocalRotation();
+  if (chest) chestrot = chest->LocalRotation();
+  if (handgripL && handgripL->parent()) lhandgripBaseRot = handgripL->parent()->LocalRotation();
+  if (handgripR && handgripR->parent()) rhandgripBaseRot = handgripR->parent()->LocalRotation();
+  t = node();
+  if (localplayer) CreatePM();
+  LoadSavedPose(state);
+  // The stored load leaves hiprot alone; the hips are driven from it every frame, so it must
+  // hold the state's rotation before the first frame rather than wait for the first blend.
+  const int i = static_cast<int>(state);
+  if (rd && i >= 0 && i < static_cast<int>(rd->hipsRot.size())) hiprot = rd->hipsRot[static_cast<size_t>(i)];
+  lastBlendState_ = state;
+  started_ = true;
+}
+
+void ZelPlayer::SetNewState(int newstate) {
+  if (static_cast<int>(state) == newstate) return;
+  switch (newstate) {
+    case 0: GoToIdle(); break;
+    case 1: GoToReverse(); break;
+    case 2: targetSitStanding = 0; GoToRiding(); break;
+    case 3: targetSitStanding = 1; GoToRiding(); break;
+    case 4: targetSitStanding = 0; GoToWheelie(); break;
+    case 5: targetSitStanding = 1; GoToWheelie(); break;
+    case 6: GoToTrickA(); break;
+    case 7: GoToTrickB(); break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------- transitions
+
+void ZelPlayer::Fire(int hash) {
+  if (anim) anim->SetTrigger(hash);
+}
+
+void ZelPlayer::OnEnteredState() {
+  // Every entry into a state pulls the pose toward that state's stored one, over the time
+  // its clip takes to settle.
+  if (state == lastBlendState_ && !blendPending_) return;
+  lastBlendState_ = state;
+  if (!started_) return;
+  SetPose(blendTimes[static_cast<size_t>(state)]);
+}
+
+void ZelPlayer::GoToIdle() {
+  targetSitStanding = 0;
+  state = AnimState::Idle;
+  Fire(idlehash);
+  OnEnteredState();
+}
+
+void ZelPlayer::GoToReverse() {
+  targetSitStanding = 0;
+  state = AnimState::Reversing;
+  Fire(reversehash);
+  OnEnteredState();
+}
+
+void ZelPlayer::GoToRiding() {
+  state = AnimState::Riding;
+  Fire(starthash);
+  OnEnteredState();
+}
+
+void ZelPlayer::GoToWheelie() {
+  state = AnimState::wheelie;
+  Fire(ridinghash);
+  OnEnteredState();
+}
+
+void ZelPlayer::GoToTrickA() {
+  state = AnimState::TrickA;
+  Fire(trickAhash);
+  OnEnteredState();
+}
+
+void ZelPlayer::GoToTrickB() {
+  raspou = false;
+  state = AnimState::TrickB;
+  animOverrideSteering = 65;
+  Fire(trickBhash);
+  OnEnteredState();
+}
+
+void ZelPlayer::LeaveTrickB() {
+  animOverrideSteering = 0;
+  state = AnimState::wheelie;
+  Fire(ridinghash);
+  OnEnteredState();
+}
+
+void ZelPlayer::SitOrStand() { targetSitStanding = targetSitStanding > 0.5f ? 0.0f : 1.0f; }
+
+void ZelPlayer::ResetTriggers() {
+  if (!anim) return;
+  for (const char* name : {"Idle", "Riding", "Reverse", "TrickA", "TrickB"}) anim->ResetTrigger(name);
+}
+
+void ZelPlayer::SetBodyWeight(float hipsW, float chestW, float headW) {
+  tgtHipWeight = hipsW;
+  tgtChestWeight = chestW;
+  tgtHeadWeight = headW;
+}
+
+// ---------------------------------------------------------------- crash hand-over
+
+void ZelPlayer::SwitchAnimRagdoll(bool crashedNow) {
+  if (!moto || !moto->localplayer) return;
+  if (crashedNow) {
+    DisablePM();
+    for (zel::Node* m : playermesh)
+      if (m) m->SetActive(false);
+    // The ragdoll itself (EnableRagdoll) takes over here once it exists.
+    ResetTriggers();
+    GoToIdle();
+    animOverrideSteering = 0;
+    targetSitStanding = 0;
+  } else {
+    EnablePM();
+    SwitchPlayerMesh();
+  }
+}
+
+void ZelPlayer::SwitchRemoteAnimRagdoll(bool crashedNow) {
+  if (crashedNow) {
+    for (zel::Node* m : playermesh)
+      if (m) m->SetActive(false);
+    ResetTriggers();
+    GoToIdle();
+    animOverrideSteering = 0;
+    targetSitStanding = 0;
+  } else {
+    if (playermesh[1]) playermesh[1]->SetActive(true);
+    if (playermesh[2]) playermesh[2]->SetActive(true);
+  }
+}
+
+void ZelPlayer::SwitchPlayerMesh() {
+  const bool fp = FirstPersonView();
+  if (playermesh[0]) playermesh[0]->SetActive(fp);
+  if (playermesh[1]) playermesh[1]->SetActive(!fp);
+  if (playermesh[2]) playermesh[2]->SetActive(true);
+}
+
+bool ZelPlayer::FirstPersonView() { return false; }
+
+// ---------------------------------------------------------------- formulas
+
+float ZelPlayer::HipRollFactor(float w, float s) {
+  w = Clamp01(w);
+  s = Clamp01(s);
+  const float a = 0.9f + (0.8f - 0.9f) * w;
+  const float b = 0.6f + (0.5f - 0.6f) * w;
+  return a + (b - a) * s;
+}
+
+float ZelPlayer::ThrottleTwist(float acceleration) { return 15.0f - 30.0f * Clamp01(acceleration); }
+
+Vec3 ZelPlayer::HipOffsetFrom(const Vec3& w) {
+  Vec3 g(w.x, -w.y, -w.z);
+  if (glm::dot(g, g) > 0.0225f) g = glm::normalize(g) * 0.15f;
+  return g;
+}
+
+// ---------------------------------------------------------------- frame update
+
+void ZelPlayer::OnUpdate() {
+  if (!started_ || !moto) return;
+  const float dt = time().deltaTime;
+  // 1 attitude
+  const Vec3 R = zel::Normalise(zel::Project(t->Right(), kUp));
+  const Vec3 U = zel::Normalise(zel::Project(kUp, t->Right()));
+  fwd = zel::Normalise(glm::cross(R, kUp));
+  const float roll = zel::SignedAngle(U, kUp, fwd);
+  stuntAngle = zel::SignedAngle(t->Forward(), fwd, R);
+  // 2, 3
+  wheelie += (Clamp01((stuntAngle - 10.0f) / 35.0f) - wheelie) * Clamp01(10.0f * dt);
+  speed = moto->bikeSpeed;
+  // 4 lean
+  float lean;
+  if (EDITMODE) {
+    lean = overrideLean;
+    moto->SetEnabled(false);
+    if (moto->rb) moto->rb->SetKinematic(true);
+  } else {
+    lean = Clamp01((roll + 40.0f) / 80.0f) * 2.0f - 1.0f;
+  }
+  lean_ = lean;
+  // 5 animated handlebar
+  moto->animationSteer = zel::SmoothDamp(moto->animationSteer, animOverrideSteering, steervel, 0.25f, dt);
+  // 6, 7
+  if (input && input->changeRidingPosition) {
+    SitOrStand();
+    input->changeRidingPosition = false;
+  }
+  sitStanding += (targetSitStanding - sitStanding) * Clamp01(4.0f * dt);
+  handTurnDir += (tgtHandDir - handTurnDir) * Clamp01(4.0f * dt);
+  // 8, 9
+  if (anim) anim->SetFloat(leanhash, lean);
+  if (lookAim && hips) lookAim->SetPosition(hips->Position() + 8.0f * fwd - kUp);
+  // 10, 11
+  if (!EDITMODE || CheckSavedPose) ApplyPose(lean);
+  // 12
+  UpdateWeights();
+  // 13
+  if (state == AnimState::TrickB) TrickBHand(R);
+  // 14, 15
+  if (EDITMODE) return;
+  UpperBodyLean();
+}
+
+void ZelPlayer::ApplyPose(float lean) {
+  const float hipRoll = lean * 20.0f * HipRollFactor(wheelie, sitStanding);
+  if (hips) {
+    hips->SetLocalPosition(Vec3(hippos.x + hipGF.x, hippos.y + hipGF.y, zel::Clamp(hippos.z + hipGF.z, -0.65f, 0.4f)));
+    hips->SetLocalRotation(hiprot * zel::AngleAxis(hipRoll, kLocalZ));
+  }
+  if (lfoottarget) {
+    lfoottarget->SetLocalPosition(lfootpos);
+    lfoottarget->SetLocalRotation(lfootrot);
+  }
+  if (rfoottarget) {
+    rfoottarget->SetLocalPosition(rfootpos);
+    rfoottarget->SetLocalRotation(rfootrot);
+  }
+  if (lfoothint) lfoothint->SetLocalPosition(lfoothintpos);
+  if (rfoothint) rfoothint->SetLocalPosition(rfoothintpos);
+  const float steer = moto->in_steering;
+  if (handgripL) {
+    if (zel::Node* pivot = handgripL->parent())
+      pivot->SetLocalRotation(lhandgripBaseRot * zel::AngleAxis(handTurnDir * 35.0f * steer, kLocalX));
+    handgripL->SetLocalPosition(lhandpos);
+    handgripL->SetLocalRotation(lhandrot);
+    if (lhandtarget) lhandtarget->SetPositionAndRotation(handgripL->Position(), handgripL->Rotation());
+  }
+  if (lhandhint) lhandhint->SetLocalPosition(lhandhintpos);
+  if (handgripR) {
+    if (zel::Node* pivot = handgripR->parent())
+      pivot->SetLocalRotation(rhandgripBaseRot * zel::AngleAxis(ThrottleTwist(moto->in_acceleration), kLocalX) *
+                              zel::AngleAxis(-handTurnDir * 35.0f * steer, kLocalX));
+    handgripR->SetLocalPosition(rhandpos);
+    handgripR->SetLocalRotation(rhandrot);
+    if (rhandtarget) rhandtarget->SetPositionAndRotation(handgripR->Position(), handgripR->Rotation());
+  }
+  if (rhandhint) rhandhint->SetLocalPosition(rhandhintpos);
+}
+
+void ZelPlayer::UpdateWeights() {
+  if (AnimOnly) {
+    for (zel::RigConstraint* c : std::initializer_list<zel::RigConstraint*>{hipIK, legLIK, legRIK, armLIK, armRIK,
+                                                                             headIK, chestIK})
+      if (c) c->weight = 0;
+    return;
+  }
+  if (anim) {
+    lhandweight = anim->GetFloat(lhandhash);
+    rhandweight = anim->GetFloat(rhandhash);
+    lfootweight = anim->GetFloat(lfoothash);
+    rfootweight = anim->GetFloat(rfoothash);
+  }
+  const float step = 2.0f * time().deltaTime;
+  hipWeight = zel::MoveTowards(hipWeight, tgtHipWeight, step);
+  headWeight = zel::MoveTowards(headWeight, tgtHeadWeight, step);
+  chestWeight = zel::MoveTowards(chestWeight, tgtChestWeight, step);
+  if (hipIK) hipIK->weight = hipWeight;
+  if (legLIK) legLIK->weight = lfootweight;
+  if (legRIK) legRIK->weight = rfootweight;
+  if (armLIK) armLIK->weight = lhandweight;
+  if (armRIK) armRIK->weight = rhandweight;
+  if (headIK) headIK->weight = headWeight;
+  if (chestIK) chestIK->weight = chestWeight;
+}
+
+void ZelPlayer::TrickBHand(const Vec3& R) {
+  if (moto->wheelieAngle > moto->scrapeAngle) raspou = true;
+  if (!lhandtarget) return;
+  auto* world = engine().FindSystem<zel::PhysicsWorld>();
+  if (!world) return;
+  zel::RaycastHit hit;
+  const Vec3 hand = lhandtarget->Position();
+  if (!world->Raycast(hand + kUp, -kUp, hit, 2.0f, levelmask)) return;
+  const float top = hit.point.y + handOffsetY;
+  if (hand.y >= top) return;
+  const float depth = Clamp01((top - hand.y) * 4.0f);
+  lhandtarget->SetPosition(hit.point + kUp * handOffsetY - R * (0.2f * depth) + fwd * (0.1f * depth));
+  lhandtarget->SetRotation(zel::AngleAxis(20.0f * depth, kUp) * lhandtarget->Rotation());
+  SetTwinFlag(false);
+}
+
+void ZelPlayer::SetTwinFlag(bool a) {
+  // The challenge counts the local player's own tricks; another rider's trick is not theirs.
+  if (!localplayer || !DesafioTwin::instance) return;
+  if (a)
+    DesafioTwin::instance->trickA = true;
+  else
+    DesafioTwin::instance->trickB = true;
+}
+
+void ZelPlayer::UpperBodyLean() {
+  if (!chest) return;
+  if (FirstPersonView()) {
+    chest->SetLocalRotation(chestrot);
+    return;
+  }
+  const float steering = input ? input->steering : 0.0f;
+  const float target = steering >= 0.1f ? -10.0f : 10.0f;
+  lookSteer += (target - lookSteer) * Clamp01(2.0f * time().deltaTime);
+  chest->SetLocalRotation(chestrot * zel::AngleAxis(15.0f * wheelie, kLocalX) *
+                          zel::AngleAxis(lookSteer * wheelie, kLocalZ));
+  if (hips) hips->SetLocalRotation(hips->LocalRotation() * zel::AngleAxis(lookSteer * wheelie, kLocalZ));
+}
+
+// ---------------------------------------------------------------- late update: state machine
+
+void ZelPlayer::OnLateUpdate() {
+  if (!started_) return;
+  canChangeState = !anim || anim->GetAnimatorTransitionInfo(0).normalizedTime == 0.0f;
+  if (EDITMODE) currentState = std::string(AnimStateName(state));
+  switch (state) {
+    case AnimState::Idle:
+      tgtHandDir = -0.6f;
+      SetBodyWeight(1, 1, 1);
+      HandleIdle();
+      break;
+    case AnimState::Reversing:
+      tgtHandDir = -0.6f;
+      SetBodyWeight(1, 0, 0);
+      HandleReverse();
+      break;
+    case AnimState::Riding:
+    case AnimState::RidingStanding:
+      tgtHandDir = -1.0f;
+      SetBodyWeight(1, 1, 1);
+      HandleRiding();
+      break;
+    case AnimState::wheelie:
+    case AnimState::wheelieStanding:
+      SetBodyWeight(1, 1, 1);
+      HandleWheelie();
+      break;
+    case AnimState::TrickA:
+      tgtHandDir = 1.0f;
+      SetBodyWeight(1, 1, 1);
+      HandleTrickA();
+      break;
+    case AnimState::TrickB:
+      tgtHandDir = 1.0f;
+      SetBodyWeight(1, 0, 0);
+      HandleTrickB();
+      break;
+  }
+  if (state == AnimState::TrickB) {
+    openhand = Clamp01((stuntAngle - 60.0f) / 20.0f);
+    for (size_t i = 0; i < fingers.size() && i < fingersRot.size(); ++i)
+      if (fingers[i]) fingers[i]->SetLocalRotation(fingersRot[i] * zel::AngleAxis(openhand * 26.0f, kLocalX));
+  }
+}
+
+// Automatic transitions belong to the local rider outside authoring mode.
+#define ZEL_AUTO (localplayer && !EDITMODE && moto)
+
+void ZelPlayer::HandleIdle() {
+  if (!canChangeState) return;
+  if (anim) anim->ResetTrigger(idlehash);
+  if (!ZEL_AUTO) return;
+  if (speed > 2.5f)
+    GoToRiding();
+  else if (speed < -1.5f)
+    GoToReverse();
+}
+
+void ZelPlayer::HandleReverse() {
+  if (!canChangeState) return;
+  if (anim) anim->ResetTrigger(reversehash);
+  if (!ZEL_AUTO) return;
+  if (speed > -1.4f) {
+    state = AnimState::Idle;
+    Fire(idlehash);
+    OnEnteredState();
+  }
+}
+
+void ZelPlayer::HandleRiding() {
+  if (!canChangeState) return;
+  if (anim) anim->ResetTrigger(ridinghash);
+  if (state == AnimState::Riding && targetSitStanding > 0.5f) {
+    state = AnimState::RidingStanding;
+    OnEnteredState();
+  } else if (state == AnimState::RidingStanding && targetSitStanding < 0.5f) {
+    state = AnimState::Riding;
+    OnEnteredState();
+  }
+  if (input && input->doTrick) input->doTrick = false;
+  if (!ZEL_AUTO) return;
+  if (speed < 2.4f) GoToIdle();
+  if (moto->onWheelie) GoToWheelie();
+}
+
+void ZelPlayer::HandleWheelie() {
+  if (!canChangeState) return;
+  if (anim) anim->ResetTrigger(ridinghash);
+  if (state == AnimState::wheelie && targetSitStanding > 0.5f) {
+    state = AnimState::wheelieStanding;
+    OnEnteredState();
+  } else if (state == AnimState::wheelieStanding && targetSitStanding < 0.5f) {
+    state = AnimState::wheelie;
+    OnEnteredState();
+  }
+  if (!ZEL_AUTO) return;
+  if (input && input->doTrick) {
+    input->doTrick = false;
+    if (state == AnimState::wheelie && moto->wheelieAngle > 60.0f)
+      GoToTrickB();
+    else if (state == AnimState::wheelieStanding && moto->wheelieAngle > 20.0f)
+      GoToTrickA();
+  }
+  if (!moto->onWheelie) GoToRiding();
+}
+
+void ZelPlayer::HandleTrickA() {
+  if (!canChangeState) return;
+  if (anim) anim->ResetTrigger(trickAhash);
+  SetTwinFlag(true);
+  if (!ZEL_AUTO) return;
+  if (input && input->doTrick) {
+    input->doTrick = false;
+    GoToWheelie();
+  }
+  if (moto->wheelieAngle < 25.0f) GoToWheelie();
+}
+
+void ZelPlayer::HandleTrickB() {
+  if (!canChangeState) return;
+  if (anim) anim->ResetTrigger(trickBhash);
+  if (!ZEL_AUTO) return;
+  if (raspou && moto->wheelieAngle < moto->scrapeAngle) LeaveTrickB();
+  if (input && input->doTrick) {
+    input->doTrick = false;
+    LeaveTrickB();
+  }
+  if (moto->wheelieAngle < 55.0f) LeaveTrickB();
+}
+
+#undef ZEL_AUTO
+
+// ---------------------------------------------------------------- fixed step
+
+void ZelPlayer::OnFixedUpdate() {
+  if (!started_ || EDITMODE || crashed) return;
+  if (!moto || !moto->localplayer) return;
+  ProcessPlayerMass();
+}
+
+
+}  // namespace Zelvarra

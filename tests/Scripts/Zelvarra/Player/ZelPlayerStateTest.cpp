@@ -1,0 +1,227 @@
+// The rider's state machine on a frozen bike: thresholds, trick presses, transitions and the
+// sit/stand choice.
+#include <gtest/gtest.h>
+
+#include "Scripts/DesafioTwin/DesafioTwin.h"
+#include "RiderStand.h"
+
+namespace {
+using zeltest::RiderStand;
+using Zelvarra::AnimState;
+
+TEST_F(RiderStand, StartsIdleAndSettles) {
+  EXPECT_EQ(rider->state, AnimState::Idle);
+  EXPECT_NE(rider->anim, nullptr);
+  EXPECT_EQ(rider->moto, bike);
+  EXPECT_EQ(rider->fingersRot.size(), rider->fingers.size());
+  Settle();
+}
+
+struct SpeedCase {
+  AnimState from;
+  float speed;
+  bool onWheelie;
+  AnimState expected;
+};
+
+class RiderSpeedRules : public RiderStand, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(RiderSpeedRules, LeaveOrStayByStrictThresholds) {
+  const SpeedCase c = GetParam();
+  bike->bikeSpeed = c.from == AnimState::Reversing ? -3.0f : (c.from == AnimState::Idle ? 0.0f : 20.0f);
+  bike->onWheelie = c.from == AnimState::wheelie;
+  Enter(c.from);
+  bike->bikeSpeed = c.speed;
+  bike->onWheelie = c.onWheelie;
+  Frame();
+  EXPECT_EQ(rider->state, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Thresholds, RiderSpeedRules,
+    ::testing::Values(SpeedCase{AnimState::Idle, 2.5f, false, AnimState::Idle},          // not above 2.5
+                      SpeedCase{AnimState::Idle, 2.51f, false, AnimState::Riding},
+                      SpeedCase{AnimState::Idle, -1.5f, false, AnimState::Idle},         // not below -1.5
+                      SpeedCase{AnimState::Idle, -1.51f, false, AnimState::Reversing},
+                      SpeedCase{AnimState::Riding, 2.4f, false, AnimState::Riding},      // 2.4 keeps riding
+                      SpeedCase{AnimState::Riding, 2.39f, false, AnimState::Idle},
+                      SpeedCase{AnimState::Riding, 1.0f, true, AnimState::wheelie},      // the later call wins
+                      SpeedCase{AnimState::Reversing, -1.4f, false, AnimState::Reversing},  // must rise above
+                      SpeedCase{AnimState::Reversing, -1.39f, false, AnimState::Idle},
+                      SpeedCase{AnimState::wheelie, 20.0f, false, AnimState::Riding}));
+
+TEST_F(RiderStand, ReverseToIdleKeepsTheSitStandChoice) {
+  bike->bikeSpeed = -3;
+  Enter(AnimState::Reversing);
+  rider->targetSitStanding = 1;
+  bike->bikeSpeed = 0;
+  Frame();
+  EXPECT_EQ(rider->state, AnimState::Idle);
+  EXPECT_EQ(rider->targetSitStanding, 1.0f);
+}
+
+struct TrickCase {
+  AnimState from;
+  float angle;
+  bool onWheelie;
+  AnimState expected;
+};
+
+class RiderTrickPress : public RiderStand, public ::testing::WithParamInterface<TrickCase> {};
+
+TEST_P(RiderTrickPress, IsConsumedAndActsOnlyAboveTheAngle) {
+  const TrickCase c = GetParam();
+  bike->bikeSpeed = 30;
+  bike->onWheelie = c.onWheelie;
+  bike->wheelieAngle = c.angle;
+  Enter(c.from);
+  input->doTrick = true;
+  Frame();
+  EXPECT_FALSE(input->doTrick);
+  EXPECT_EQ(rider->state, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Angles, RiderTrickPress,
+    ::testing::Values(TrickCase{AnimState::wheelie, 60.0f, true, AnimState::wheelie},  // strict: 60 does nothing
+                      TrickCase{AnimState::wheelie, 60.5f, true, AnimState::TrickB},
+                      TrickCase{AnimState::wheelieStanding, 20.0f, true, AnimState::wheelieStanding},
+                      TrickCase{AnimState::wheelieStanding, 20.5f, true, AnimState::TrickA},
+                      TrickCase{AnimState::Riding, 70.0f, false, AnimState::Riding},    // dropped while riding
+                      TrickCase{AnimState::TrickA, 50.0f, true, AnimState::wheelie},    // a second press ends it
+                      TrickCase{AnimState::TrickB, 70.0f, true, AnimState::wheelie}));
+
+TEST_F(RiderStand, NoHandlerActsWhileATransitionRuns) {
+  bike->bikeSpeed = 30;
+  bike->wheelieAngle = 70;
+  Enter(AnimState::Riding);
+  bike->onWheelie = true;
+  Frame();  // the riding handler sees onWheelie and starts the cross-fade to the wheelie
+  ASSERT_EQ(rider->state, AnimState::wheelie);
+  input->doTrick = true;
+  Frame();
+  ASSERT_FALSE(rider->canChangeState);
+  EXPECT_TRUE(input->doTrick) << "the press waits for the cross-fade";
+  EXPECT_EQ(rider->state, AnimState::wheelie);
+  Settle();
+  EXPECT_FALSE(input->doTrick);
+  EXPECT_EQ(rider->state, AnimState::TrickB);
+}
+
+TEST_F(RiderStand, SitStandSurvivesAllButIdleAndReverse) {
+  bike->bikeSpeed = 30;
+  Enter(AnimState::Riding);
+  input->changeRidingPosition = true;
+  Settle();
+  EXPECT_FALSE(input->changeRidingPosition);
+  EXPECT_EQ(rider->state, AnimState::RidingStanding);
+  bike->onWheelie = true;
+  Settle();
+  EXPECT_EQ(rider->state, AnimState::wheelieStanding) << "the wheelie enters seated and swaps at once";
+  EXPECT_EQ(rider->targetSitStanding, 1.0f);
+  bike->onWheelie = false;
+  Settle();
+  EXPECT_EQ(rider->state, AnimState::RidingStanding);
+  bike->bikeSpeed = 0;
+  Settle();
+  EXPECT_EQ(rider->state, AnimState::Idle);
+  EXPECT_EQ(rider->targetSitStanding, 0.0f);
+}
+
+TEST_F(RiderStand, TrickBEndsBelowFiftyFiveOrAfterScrapingBack) {
+  bike->bikeSpeed = 30;
+  bike->onWheelie = true;
+  bike->wheelieAngle = 70;
+  bike->scrapeAngle = 65;
+  Enter(AnimState::TrickB);
+  EXPECT_EQ(rider->animOverrideSteering, 65.0f);
+  Frame(5);
+  EXPECT_EQ(rider->state, AnimState::TrickB);
+  EXPECT_TRUE(rider->raspou) << "70 is past the scrape angle";
+  bike->wheelieAngle = 64;
+  Frame();
+  EXPECT_EQ(rider->state, AnimState::wheelie);
+  EXPECT_EQ(rider->animOverrideSteering, 0.0f);
+}
+
+TEST_F(RiderStand, RemoteRiderNeverChangesStateByItself) {
+  rider->localplayer = false;
+  bike->bikeSpeed = 50;
+  Frame(30);
+  EXPECT_EQ(rider->state, AnimState::Idle);
+  rider->SetNewState(2);
+  Settle();
+  input->doTrick = true;
+  bike->bikeSpeed = 0;
+  Frame();
+  EXPECT_EQ(rider->state, AnimState::Riding);
+  EXPECT_FALSE(input->doTrick) << "the riding handler drops presses for every rider";
+}
+
+struct NewStateCase {
+  int value;
+  AnimState expected;
+  float sitStand;
+  float steering;
+};
+
+class RiderSetNewState : public RiderStand, public ::testing::WithParamInterface<NewStateCase> {};
+
+TEST_P(RiderSetNewState, GoesToTheStateOfEveryValue) {
+  const NewStateCase c = GetParam();
+  rider->localplayer = false;
+  rider->SetNewState(2);  // start away from idle so 0 is a change too
+  Settle();
+  rider->targetSitStanding = 0.5f;  // neither value: shows whether the call set it
+  rider->SetNewState(c.value);
+  EXPECT_EQ(rider->state, c.expected);
+  EXPECT_EQ(rider->targetSitStanding, c.sitStand);
+  EXPECT_EQ(rider->animOverrideSteering, c.steering);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RiderSetNewState,
+    ::testing::Values(NewStateCase{0, AnimState::Idle, 0.0f, 0}, NewStateCase{1, AnimState::Reversing, 0.0f, 0},
+                      NewStateCase{2, AnimState::Riding, 0.5f, 0},  // already riding: nothing happens
+                      NewStateCase{3, AnimState::Riding, 1.0f, 0},  // the handler swaps to standing later
+                      NewStateCase{4, AnimState::wheelie, 0.0f, 0}, NewStateCase{5, AnimState::wheelie, 1.0f, 0},
+                      NewStateCase{6, AnimState::TrickA, 0.5f, 0}, NewStateCase{7, AnimState::TrickB, 0.5f, 65},
+                      NewStateCase{8, AnimState::Riding, 0.5f, 0},  // out of range: ignored
+                      NewStateCase{-1, AnimState::Riding, 0.5f, 0}));
+
+TEST_F(RiderStand, TrickFlagsCountOnlyTheLocalRidersTricks) {
+  zel::Node* n = engine.CreateNode("Twin");
+  auto* twin = n->AddComponent<Zelvarra::DesafioTwin>();
+  bike->bikeSpeed = 30;
+  bike->onWheelie = true;
+  bike->wheelieAngle = 40;
+  rider->localplayer = false;
+  Enter(AnimState::TrickA);
+  Frame(3);
+  EXPECT_FALSE(twin->trickA);
+  rider->localplayer = true;
+  Frame();
+  EXPECT_TRUE(twin->trickA);
+}
+
+TEST_F(RiderStand, CrashForcesIdleAndClearsTriggers) {
+  bike->bikeSpeed = 30;
+  bike->onWheelie = true;
+  bike->wheelieAngle = 70;
+  rider->targetSitStanding = 1;
+  Enter(AnimState::TrickB);
+  rider->anim->SetTrigger("TrickA");
+  rider->SwitchAnimRagdoll(true);
+  EXPECT_EQ(rider->state, AnimState::Idle);
+  EXPECT_EQ(rider->animOverrideSteering, 0.0f);
+  EXPECT_EQ(rider->targetSitStanding, 0.0f);
+  EXPECT_FALSE(rider->anim->GetTrigger("TrickA"));
+  EXPECT_TRUE(rider->anim->GetTrigger("Idle"));
+  for (zel::Node* m : rider->playermesh) EXPECT_FALSE(m->ActiveSelf());
+  rider->SwitchAnimRagdoll(false);
+  EXPECT_FALSE(rider->playermesh[0]->ActiveSelf()) << "third-person view: no first-person body";
+  EXPECT_TRUE(rider->playermesh[1]->ActiveSelf());
+  EXPECT_TRUE(rider->playermesh[2]->ActiveSelf());
+}
+
+}  // namespace
