@@ -1,6 +1,6 @@
 #pragma once
-// The twin challenge. Only the wheelie notices the local bike sends are here; the challenge
-// itself and its file come with the challenge feature.
+// The twin challenge. Only the wheelie notices the local bike sends and the two trick flags the
+// rider sets are here; the challenge itself and its file come with the challenge feature.
 #include "platform/core/Behaviour.h"
 
 namespace Zelvarra {
@@ -19,6 +19,9 @@ class DesafioTwin : public zel::Behaviour {
   /// The local player's wheelie ended.
   void OffWheelie() { ++wheelieEnds; }
 
+  /// Trick A / trick B done since the last wheelie ended (set by the local rider).
+  bool trickA = false;
+  bool trickB = false;
   int wheelieStarts = 0;
   int wheelieEnds = 0;
 };

@@ -5,10 +5,14 @@
 // for the rider, camera, sound, instruments and network.
 #include <vector>
 
+#include "Scripts/GameData/GameData.h"
+#include "Scripts/InputHUB/InputData.h"
+#include "Scripts/Zelvarra/Player/ZelPlayer.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Curve.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
+#include "platform/physics/Collider.h"
 
 namespace zel {
 class Node;
@@ -20,14 +24,16 @@ struct Contact;
 
 namespace Zelvarra {
 
-class GameData;
-class InputData;
-class ZelPlayer;
 class ZelFX;
 
 class ZelController : public zel::Behaviour {
  public:
   ZelController() : gearWait(0.2f) {}
+
+  /// Layer of the bike's own colliders, left out of its ground probes.
+  static constexpr int kBikeLayer = 2;
+  /// The default ray-cast layers of the ground probes: all but the bike layer.
+  static constexpr unsigned kProbeLayers = ~(1u << kBikeLayer);
 
   // Fields in their design order; authored ones come with the bike template.
   zel::Node* tfw = nullptr;
@@ -186,7 +192,7 @@ class ZelController : public zel::Behaviour {
   static float RampThrottle(float smt, float throttle, float dt);
 
  private:
-  void WheelieDrive(float V, float brake);
+  void WheelieDrive(float V, float brake, float steer);
   bool GroundProbe(zel::Node* wheel, float length) const;
   void SpinRemoteWheels();
 };

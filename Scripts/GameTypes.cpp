@@ -1,0 +1,105 @@
+#include "Scripts/GameTypes.h"
+
+#include "Scripts/DesafioTwin/DesafioTwin.h"
+#include "Scripts/GameData/GameData.h"
+#include "Scripts/Garage/Base/GarageData.h"
+#include "Scripts/InputHUB/InputData.h"
+#include "Scripts/Mapas/TerrainSurface.h"
+#include "Scripts/Respawn/RespawnData.h"
+#include "Scripts/Zelvarra/Bike/ZelController.h"
+#include "Scripts/Zelvarra/Bike/ZelFX.h"
+#include "Scripts/Zelvarra/Bike/ZelBikeSound.h"
+#include "Scripts/Zelvarra/Bike/ATPanel.h"
+#include "Scripts/Zelvarra/Bike/AnalogSpeedo.h"
+#include "Scripts/Zelvarra/Bike/AnalogTacho.h"
+#include "Scripts/Zelvarra/Bike/DigitalSpeedo.h"
+#include "Scripts/Zelvarra/UI/GearLabel.h"
+#include "Scripts/UI/ZelHUD.h"
+#include "Scripts/Cameras/CameraManager.h"
+#include "Scripts/InputHUB/InputBindings.h"
+#include "Scripts/InputHUB/InputHUB.h"
+#include "Scripts/TouchLook.h"
+#include "Scripts/UI/RideButtons.h"
+#include "Scripts/UI/TouchUI.h"
+#include "Scripts/UI/TrickBtn.h"
+#include "Scripts/UI/ZelButton.h"
+#include "Scripts/UI/ZelDualButton.h"
+#include "Scripts/Zelvarra/Camera/ZelCam.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/ui/UiTypes.h"
+#include "Scripts/Zelvarra/Player/PlayerTypes.h"
+#include "platform/anim/AnimatorController.h"
+#include "Scripts/Zelvarra/Player/ZelPlayer.h"
+#include "Scripts/Zelvarra/UI/FallManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FieldReader.h"
+#include "platform/core/TypeRegistry.h"
+
+#if __has_include("platform/physics/PhysicsTypes.h")
+#include "platform/physics/PhysicsTypes.h"
+#define ZEL_HAVE_PHYSICS 1
+#endif
+#if __has_include("platform/audio/AudioTypes.h")
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioTypes.h"
+#define ZEL_HAVE_AUDIO 1
+#endif
+#if __has_include("platform/render/RenderSystem.h")
+#include "platform/render/RenderSystem.h"
+#define ZEL_HAVE_RENDER 1
+#endif
+
+namespace Zelvarra {
+
+void RegisterGameTypes() {
+  zel::RegisterCoreTypes();
+#ifdef ZEL_HAVE_PHYSICS
+  zel::RegisterPhysicsTypes();
+#endif
+#ifdef ZEL_HAVE_RENDER
+  zel::RegisterRenderTypes();
+#endif
+#ifdef ZEL_HAVE_AUDIO
+  zel::RegisterAudioTypes();
+#endif
+  using zel::TypeRegistry;
+  TypeRegistry::Register<ZelController>("ZelController");
+  TypeRegistry::Register<ZelFX>("ZelFX");
+  zel::RegisterUiTypes();
+  TypeRegistry::Register<ZelBikeSound>("ZelBikeSound");
+  TypeRegistry::Register<ATPanel>("ATPanel");
+  TypeRegistry::Register<AnalogSpeedo>("AnalogSpeedo");
+  TypeRegistry::Register<AnalogTacho>("AnalogTacho");
+  TypeRegistry::Register<DigitalSpeedo>("DigitalSpeedo");
+  TypeRegistry::Register<GearLabel>("GearLabel");
+  TypeRegistry::Register<ZelHUD>("ZelHUD");
+  RegisterPlayerTypes();
+  TypeRegistry::Register<FallManager>("FallManager");
+  TypeRegistry::Register<DesafioTwin>("DesafioTwin");
+  TypeRegistry::Register<RespawnData>("RespawnData");
+  TypeRegistry::Register<TerrainSurface>("TerrainSurface");
+  TypeRegistry::Register<ZelButton>("ZelButton");
+  TypeRegistry::Register<ZelDualButton>("ZelDualButton");
+  TypeRegistry::Register<TouchUI>("TouchUI");
+  TypeRegistry::Register<TrickBtn>("TrickBtn");
+  TypeRegistry::Register<RideButtons>("RideButtons");
+  TypeRegistry::Register<InputHUB>("InputHUB");
+  TypeRegistry::Register<ZelCam>("ZelCam");
+  TypeRegistry::Register<CameraManager>("CameraManager");
+  TypeRegistry::Register<TouchLook>("TouchLook");
+}
+
+void RegisterGameLoaders(zel::Engine& engine) {
+#ifdef ZEL_HAVE_RENDER
+  zel::RegisterRenderLoaders(engine);
+#endif
+  auto& assets = engine.assets();
+  zel::RegisterAnimLoaders(assets);
+  assets.RegisterLoader<GameData>(&zel::FieldReader::LoadDataAsset<GameData>);
+  assets.RegisterLoader<InputData>(&zel::FieldReader::LoadDataAsset<InputData>);
+  assets.RegisterLoader<GarageData>(&zel::FieldReader::LoadDataAsset<GarageData>);
+  assets.RegisterLoader<InputBindings>(&InputBindings::Load);
+}
+
+}  // namespace Zelvarra

@@ -1,0 +1,98 @@
+#pragma once
+// A headless engine with the flat test map loaded and bikes of the bike list on it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Scripts/GameData/GameData.h"
+#include "Scripts/GameTypes.h"
+#include "Scripts/Garage/Base/GarageData.h"
+#include "Scripts/InputHUB/InputData.h"
+#include "Scripts/Zelvarra/Bike/ZelController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/core/SceneManager.h"
+#include "tests/support/EngineFixture.h"
+
+namespace zeltest {
+
+class BikeRig : public EngineTest {
+ protected:
+  static constexpr float kStep = 0.02f;
+
+  void SetUp() override {
+    Zelvarra::RegisterGameTypes();
+    Zelvarra::RegisterGameLoaders(engine);
+    auto scene = engine.scenes().LoadSceneNow("MAP_TEST");
+    ASSERT_TRUE(scene) << scene.error();
+    auto garage = engine.assets().Load<Zelvarra::GarageData>("garage/GarageData.json");
+    ASSERT_TRUE(garage) << garage.error();
+    garageData = garage.value();
+    auto gd = engine.assets().Load<Zelvarra::GameData>("data/GameData.json");
+    ASSERT_TRUE(gd) << gd.error();
+    gameData = gd.value();
+    auto in = engine.assets().Load<Zelvarra::InputData>("data/InputData.json");
+    ASSERT_TRUE(in) << in.error();
+    input = in.value();
+    *input = Zelvarra::InputData{};
+  }
+
+  /// A local bike of the list at (x, 0.05, z) heading along +z.
+  Zelvarra::ZelController* Spawn(size_t index, zel::Vec3 at = {0, 0.05f, 0}, zel::Quat rot = {1, 0, 0, 0},
+                                 bool local = true) {
+    auto n = engine.Instantiate(garageData->bikes.at(index).prefabGame, nullptr, at, rot);
+    EXPECT_TRUE(n) << n.error();
+    if (!n) return nullptr;
+    auto* bike = n.value()->GetComponent<Zelvarra::ZelController>();
+    EXPECT_NE(bike, nullptr);
+    if (bike) bike->localplayer = local;
+    return bike;
+  }
+  /// One frame of one physics step.
+  void Step(int n = 1) {
+    for (int i = 0; i < n; ++i) engine.Frame(kStep);
+  }
+  void Ride(float seconds) { Step(static_cast<int>(seconds / kStep + 0.5f)); }
+  /// Steps until pred holds (true) or the time runs out (false).
+  template <class F>
+  bool RideUntil(float seconds, F pred) {
+    for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
+      Step();
+      if (pred()) return true;
+    }
+    return false;
+  }
+  void Hold(float throttle, float steering = 0, bool wheelie = false) {
+    input->throttle = throttle;
+    input->steering = steering;
+    input->wheelie = wheelie;
+  }
+
+  Zelvarra::GarageData* garageData = nullptr;
+  Zelvarra::GameData* gameData = nullptr;
+  Zelvarra::InputData* input = nullptr;
+};
+
+/// Parameter name for the bike list index.
+inline std::string BikeName(const ::testing::TestParamInfo<size_t>& info) { return "bike" + std::to_string(info.param); }
+
+}  // namespace zeltest
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace zeltest {
+
+/// Indices of every bike in the game's bike list (read straight from the file, so the ride
+/// tests cover bikes added later without edits).
+inline std::vector<size_t> GarageBikeIndices() {
+  std::ifstream f(std::string(ZEL_TEST_ASSET_DIR) + "/../../assets/garage/GarageData.json");
+  auto j = nlohmann::json::parse(f, nullptr, false);
+  std::vector<size_t> out;
+  if (j.is_object() && j.contains("bikes") && j["bikes"].is_array())
+    for (size_t i = 0; i < j["bikes"].size(); ++i) out.push_back(i);
+  if (out.empty()) out.push_back(0);  // a missing list still fails loudly in SetUp
+  return out;
+}
+
+}  // namespace zeltest
