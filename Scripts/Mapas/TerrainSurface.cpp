@@ -34,7 +34,7 @@ void TerrainSurface::OnCreate() {
   m->vertices.reserve(static_cast<size_t>(w) * d);
   for (int j = 0; j < d; ++j)
     for (int i = 0; i < w; ++i) {
-      zel::Vec3 p(i * sx, H(i, j), j * sz);
+      zel::Vec3 p(i * sx, H(i, j) + drawOffset, j * sz);
       // Central differences: smooth light across the cells.
       zel::Vec3 n = glm::normalize(zel::Vec3((H(i - 1, j) - H(i + 1, j)) / (2 * sx), 1.0f,
                                              (H(i, j - 1) - H(i, j + 1)) / (2 * sz)));

@@ -20,7 +20,10 @@ class TerrainSurface : public zel::Behaviour {
   std::vector<int> cellSlots;
   /// Texture coordinates per metre.
   float uvScale = 0.25f;
-  ZEL_FIELDS(cellSlots, uvScale)
+  /// Drawn this far above the physics surface, metres (negative: below, under road layers
+  /// that are drawn on top of the ground the wheels roll on).
+  float drawOffset = 0.0f;
+  ZEL_FIELDS(cellSlots, uvScale, drawOffset)
 
   void OnCreate() override;
 

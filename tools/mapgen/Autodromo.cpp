@@ -238,7 +238,14 @@ bool WriteAutodromo(const std::string& outDir) {
 
   json spot = Node("DesafioSpot", {kBackX, kTop + 1.2f, 40});
 
-  bool ok = true;
+  // Flat ground as a height field (ray casts on it are exact at any distance); drawn just
+  // below the physics surface so the asphalt, kerbs and gravel lie on top of it.
+  HeightField ground;
+  ground.originX = ground.originZ = -700;
+  ground.spacing = 100;
+  ground.width = ground.depth = 15;
+  ground.h.assign(15 * 15, kTop);
+  bool ok = WriteJson(outDir, "maps/MAP1/ground.json", TerrainNode(ground, {}, {"grass"}, -kTop));
   ok = WriteJson(outDir, "maps/MAP1/track.json", c.track.Root()) && ok;
   ok = WriteJson(outDir, "maps/MAP1/kerbs.json", c.kerbs.Root()) && ok;
   ok = WriteJson(outDir, "maps/MAP1/barriers.json", c.barriers.Root()) && ok;

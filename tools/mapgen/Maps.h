@@ -25,7 +25,8 @@ json Segment(const std::string& name, const HeightField& hf, float x0, float z0,
              float thick, float lift, const std::string& material, bool collider, float lod = 0);
 
 /// The terrain node: height-field collider, renderer and the surface builder with one material slot per cell.
-json TerrainNode(const HeightField& hf, const std::vector<int>& cellSlots, const std::vector<std::string>& materials);
+json TerrainNode(const HeightField& hf, const std::vector<int>& cellSlots, const std::vector<std::string>& materials,
+                 float drawOffset = 0);
 
 struct Respawn {
   V3 point;

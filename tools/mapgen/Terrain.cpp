@@ -43,7 +43,8 @@ json Segment(const std::string& name, const HeightField& hf, float x0, float z0,
   return Block(name, mid, {pitch, yaw, 0}, {width, thick, len}, material, collider, lod);
 }
 
-json TerrainNode(const HeightField& hf, const std::vector<int>& cellSlots, const std::vector<std::string>& materials) {
+json TerrainNode(const HeightField& hf, const std::vector<int>& cellSlots, const std::vector<std::string>& materials,
+                 float drawOffset) {
   json heights = json::array();
   for (float v : hf.h) heights.push_back(R(v));
   json n = Node("Terreno", {hf.originX, 0, hf.originZ});
@@ -57,7 +58,7 @@ json TerrainNode(const HeightField& hf, const std::vector<int>& cellSlots, const
         {"size", Vec(hf.spacing * (hf.width - 1), 0, hf.spacing * (hf.depth - 1))},
         {"heights", heights}},
        {{"type", "MeshRenderer"}, {"materials", mats}, {"castShadows", false}},
-       {{"type", "TerrainSurface"}, {"cellSlots", cellSlots}, {"uvScale", 0.25}}});
+       {{"type", "TerrainSurface"}, {"cellSlots", cellSlots}, {"uvScale", 0.25}, {"drawOffset", R(drawOffset)}}});
   return n;
 }
 
