@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/DesafioTwin/DesafioTwin.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastHit.h"
 #include "RiderStand.h"
 
 namespace {
@@ -224,4 +226,36 @@ TEST_F(RiderStand, CrashForcesIdleAndClearsTriggers) {
   EXPECT_TRUE(rider->playermesh[2]->ActiveSelf());
 }
 
+// Not yet passing: the stored trick-B hand pose still has to be tuned so the target lands
+// within the hand ray's reach below the ground on every bike.
+TEST_F(RiderStand, DISABLED_TrickBDragsTheLeftHandOnTheGround) {
+  auto* twin = engine.CreateNode("Twin")->AddComponent<Zelvarra::DesafioTwin>();
+  // The bike stands on its rear wheel at 62 degrees, turned about the wheel's ground contact.
+  zel::Node* b = bike->node();
+  const zel::Vec3 contact = bike->trw->Position() - zel::Vec3(0, 0.32f, 0);  // the base bike's rear tyre
+  const zel::Quat q = zel::AngleAxis(62, {-1, 0, 0});
+  b->SetPositionAndRotation(contact + q * (b->Position() - contact), q * b->Rotation());
+  bike->bikeSpeed = 25;
+  bike->onWheelie = true;
+  bike->wheelieAngle = 62;
+  Enter(AnimState::wheelie);
+  input->doTrick = true;
+  Frame();
+  ASSERT_EQ(rider->state, AnimState::TrickB);
+  Frame(40);
+  ASSERT_EQ(rider->state, AnimState::TrickB);
+  EXPECT_GT(rider->openhand, 0.0f) << "past 60 degrees the fingers open";
+  zel::RaycastHit hit;
+  const zel::Vec3 hand = rider->lhandtarget->Position();
+  ASSERT_TRUE(engine.GetSystem<zel::PhysicsWorld>().Raycast(hand + zel::kUp, -zel::kUp, hit, 2.0f, rider->levelmask))
+      << "hand target at " << hand.y;
+  EXPECT_NEAR(hand.y - hit.point.y, rider->handOffsetY, 1e-3f) << "the hand rests its offset above the ground";
+  EXPECT_TRUE(twin->trickB);
+  EXPECT_GT(rider->lhandweight, 0.9f) << "the arm reaches for the target";
+  // The hand bone itself ends near the target (the arm may be stretched straight toward it).
+  zel::Node* handBone = rider->node()->FindDeep("LeftHand");
+  EXPECT_LT(handBone->Position().y - hit.point.y, 0.45f);
+}
+
 }  // namespace
+
