@@ -1,0 +1,101 @@
+// The bike's physics step on the flat test map with 1, 8 and 64 bikes riding in circles.
+// BM_RideFrame: one iteration is one engine frame of one fixed step with the whole bike template
+// (controller, rider, sound, instruments) and the physics world's step; "per_bike_step" is one
+// bike's share. BM_ControllerStep: the controller's own step alone (the world steps untimed).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "Scripts/GameTypes.h"
+#include "Scripts/Garage/Base/GarageData.h"
+#include "Scripts/InputHUB/InputData.h"
+#include "Scripts/Zelvarra/Bike/ZelController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/core/SceneManager.h"
+
+namespace {
+
+using Zelvarra::ZelController;
+
+struct Ride {
+  std::unique_ptr<zel::Engine> engine;
+  std::vector<ZelController*> bikes;
+  Zelvarra::InputData* input = nullptr;
+};
+
+bool Build(Ride& r, int count) {
+  Zelvarra::RegisterGameTypes();
+  r.engine = std::make_unique<zel::Engine>();
+  Zelvarra::RegisterGameLoaders(*r.engine);
+  if (!r.engine->scenes().LoadSceneNow("MAP_TEST")) return false;
+  auto garage = r.engine->assets().Load<Zelvarra::GarageData>("garage/GarageData.json");
+  if (!garage || garage.value()->bikes.empty()) return false;
+  const auto& list = garage.value()->bikes;
+  for (int i = 0; i < count; ++i) {
+    const zel::Vec3 at(static_cast<float>(i % 8) * 100.0f, 0.05f, static_cast<float>(i / 8) * 100.0f);
+    auto n = r.engine->Instantiate(list[static_cast<size_t>(i) % list.size()].prefabGame, nullptr, at, zel::Quat(1, 0, 0, 0));
+    if (!n) return false;
+    auto* bike = n.value()->GetComponent<ZelController>();
+    bike->localplayer = true;
+    r.bikes.push_back(bike);
+  }
+  r.input = r.bikes[0]->inputdata;
+  r.input->steering = 0.3f;
+  return true;
+}
+
+void Frame(Ride& r) {
+  // Everyone shares the input record: hold about 40 km/h on a circle.
+  r.input->throttle = r.bikes[0]->bikeSpeed < 40.0f ? 1.0f : 0.0f;
+  r.engine->Frame(r.engine->time.fixedDeltaTime);
+}
+
+void BM_RideFrame(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Ride r;
+  if (!Build(r, count)) {
+    state.SkipWithError("could not build the ride");
+    return;
+  }
+  for (int i = 0; i < 250; ++i) Frame(r);  // 5 s: up to speed and leaning
+  for (auto _ : state) Frame(r);
+  int crashed = 0;
+  for (auto* b : r.bikes) crashed += b->crashed ? 1 : 0;
+  state.counters["bikes"] = count;
+  state.counters["crashed"] = crashed;
+  state.counters["per_bike_step"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RideFrame)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+void BM_ControllerStep(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  Ride r;
+  if (!Build(r, count)) {
+    state.SkipWithError("could not build the ride");
+    return;
+  }
+  for (int i = 0; i < 250; ++i) Frame(r);
+  // From here the benchmark runs the controllers' steps itself.
+  for (auto* b : r.bikes) b->SetEnabled(false);
+  const float dt = r.engine->time.fixedDeltaTime;
+  for (auto _ : state) {
+    const float throttle = r.bikes[0]->bikeSpeed < 40.0f ? 1.0f : 0.0f;
+    for (auto* b : r.bikes) {
+      b->in_acceleration = throttle;
+      b->in_steering = 0.3f;
+      b->PhysicsStep(dt);
+    }
+    state.PauseTiming();
+    r.engine->Frame(dt);
+    state.ResumeTiming();
+  }
+  state.counters["bikes"] = count;
+  state.counters["per_bike_step"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ControllerStep)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
