@@ -190,8 +190,8 @@ struct Circuit {
   }
 
   void Trees() {
-    for (int i = 0; i < 260; ++i) {
-      float x = -300 + 820 * Hash(i, 1, 61), z = -560 + 1120 * Hash(i, 2, 61);
+    for (int i = 0; i < 900; ++i) {
+      float x = -320 + 860 * Hash(i, 1, 61), z = -600 + 1200 * Hash(i, 2, 61);
       // Keep clear of the track, run-offs and buildings: only outside the whole layout or deep in the infield.
       float dTurnN = std::hypot(x - kTurnR, z - kStraight), dTurnS = std::hypot(x - kTurnR, z + kStraight);
       bool outside = (x < -80 || x > kBackX + 60) || (z > kStraight + kTurnR + 80) || (z < -kStraight - kTurnR - 80);
@@ -204,7 +204,7 @@ struct Circuit {
                     {0.9f + 0.6f * Hash(i, 4, 61), 0.9f + 0.6f * Hash(i, 4, 61), 0.9f + 0.6f * Hash(i, 4, 61)});
       bool pine = Hash(i, 5, 61) < 0.4f;
       t["components"] = json::array({Renderer(pine ? "meshes/map/tree_pine.json" : "meshes/map/tree_round.json",
-                                              {"bark", pine ? "leaves_dark" : "leaves"}, false, true, 300),
+                                              {"bark", pine ? "leaves_dark" : "leaves"}, false, true, 700),
                                      CapsuleCollider(0.3f, 3.0f, 1, {0, 1.5f, 0})});
       veg[g].Add(t);
     }
@@ -241,10 +241,10 @@ bool WriteAutodromo(const std::string& outDir) {
   // Flat ground as a height field (ray casts on it are exact at any distance); drawn just
   // below the physics surface so the asphalt, kerbs and gravel lie on top of it.
   HeightField ground;
-  ground.originX = ground.originZ = -700;
+  ground.originX = ground.originZ = -1500;
   ground.spacing = 100;
-  ground.width = ground.depth = 15;
-  ground.h.assign(15 * 15, kTop);
+  ground.width = ground.depth = 31;
+  ground.h.assign(31 * 31, kTop);
   bool ok = WriteJson(outDir, "maps/MAP1/ground.json", TerrainNode(ground, {}, {"grass"}, -kTop));
   ok = WriteJson(outDir, "maps/MAP1/track.json", c.track.Root()) && ok;
   ok = WriteJson(outDir, "maps/MAP1/kerbs.json", c.kerbs.Root()) && ok;

@@ -162,13 +162,13 @@ struct Builder {
   void Tree(Group& g, float x, float z, float s, int kind) {
     if (kind == 0)
       Prop(g, "Arvore", "meshes/map/tree_round.json", {"bark", "leaves"}, x, z, Hash(int(x), int(z), 5) * 360, s,
-           CapsuleCollider(0.3f, 3.0f, 1, {0, 1.5f, 0}), 260);
+           CapsuleCollider(0.3f, 3.0f, 1, {0, 1.5f, 0}), 450);
     else if (kind == 1)
       Prop(g, "Pinheiro", "meshes/map/tree_pine.json", {"bark", "leaves_dark"}, x, z, 0, s,
-           CapsuleCollider(0.3f, 3.0f, 1, {0, 1.5f, 0}), 260);
+           CapsuleCollider(0.3f, 3.0f, 1, {0, 1.5f, 0}), 450);
     else
       Prop(g, "Ipe", "meshes/map/tree_round.json", {"bark", "leaves_yellow"}, x, z, Hash(int(x), int(z), 6) * 360, s,
-           CapsuleCollider(0.3f, 3.0f, 1, {0, 1.5f, 0}), 260);
+           CapsuleCollider(0.3f, 3.0f, 1, {0, 1.5f, 0}), 450);
   }
   void Bush(Group& g, float x, float z, float s) {
     Prop(g, "Arbusto", "meshes/map/bush.json", {"bush"}, x, z, Hash(int(x), int(z), 9) * 360, s, nullptr, 160);
@@ -431,7 +431,7 @@ bool WriteZelvarra(const std::string& outDir) {
         slot = kPaving;  // the cross paths of a park
       else {
         float gx = hf.Sample(x + 1, z) - hf.Sample(x - 1, z), gz = hf.Sample(x, z + 1) - hf.Sample(x, z - 1);
-        if (std::hypot(gx, gz) / 2 > 0.42f) slot = kDirt;
+        if (std::hypot(gx, gz) / 2 > 0.6f) slot = kDirt;
       }
       slots.push_back(slot);
     }

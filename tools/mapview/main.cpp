@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   Zelvarra::RegisterGameTypes();
-  zel::Engine engine;
+  zel::EngineSettings settings;
+  settings.headless = false;
+  zel::Engine engine(settings);
   Zelvarra::RegisterGameLoaders(engine);
   auto& rs = engine.GetSystem<zel::RenderSystem>();
   zel::WindowSettings ws;
@@ -57,7 +59,10 @@ int main(int argc, char** argv) {
   rs.RequestCapture();
   engine.Frame(1.0f / 60.0f);
   auto img = rs.TakeCapture();
-  if (!img) return 1;
+  if (!img) {
+    std::fprintf(stderr, "no picture\n");
+    return 1;
+  }
   auto png = img->EncodeToPNG();
   std::ofstream(argv[7], std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
                                                   static_cast<std::streamsize>(png.size()));
