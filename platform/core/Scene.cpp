@@ -51,7 +51,10 @@ std::unique_ptr<Node> Scene::TakeRoot(Node* n) {
 void Scene::DestroyAll() {
   // Callbacks first for every root, then free: OnDestroy may still look at other roots.
   auto roots = RootNodes();
-  for (Node* r : roots) engine_.DestroyImmediate(r);
+  // A root's OnDestroy may destroy another root (a ragdoll cut loose from its bike): skip the
+  // ones already gone.
+  for (Node* r : roots)
+    if (IndexOfRoot(r) >= 0) engine_.DestroyImmediate(r);
   roots_.clear();
   loaded_ = false;
 }

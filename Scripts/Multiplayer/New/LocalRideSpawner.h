@@ -1,0 +1,41 @@
+#pragma once
+// Stand-in for the networked player's local copy in a lone ride: once the map's respawn points
+// are known it creates the chosen bike through the bike spawner, puts it on the map's start and
+// hands it to the input hub, the fall screen and the chase camera, as the local player's own
+// copy does when its bike index arrives.
+#include "Scripts/GameData/GameData.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Routine.h"
+
+namespace Zelvarra {
+
+class ZelController;
+class ZelPlayer;
+
+class LocalRideSpawner : public zel::Behaviour {
+ public:
+  /// Entry of the bike list to ride.
+  int bikeIndex = 0;
+  /// Read for the map's respawn points.
+  GameData* gameData = nullptr;
+  ZEL_FIELDS(bikeIndex, gameData)
+
+  /// The spawned bike's root, controller and rider; null until spawned (or when spawning failed).
+  zel::Node* bike = nullptr;
+  ZelController* moto = nullptr;
+  ZelPlayer* zelplayer = nullptr;
+
+  void OnStart() override;
+  void OnDestroy() override;
+
+  /// Creates and hands over the bike now (once; later calls return the same bike).
+  ZelController* Spawn();
+
+ private:
+  class BikeLink;
+  zel::Routine SpawnAfterMap();
+  void Forget();
+  BikeLink* link_ = nullptr;
+};
+
+}  // namespace Zelvarra

@@ -1,0 +1,96 @@
+#include "Scripts/Zelvarra/UI/FallManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Scripts/InputHUB/InputHUB.h"
+#include "Scripts/Zelvarra/Bike/ZelController.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+
+namespace Zelvarra {
+
+void FallManager::OnCreate() { Instance = this; }
+
+void FallManager::OnStart() {
+  if (resetButton) resetButton->onClick.Add([this] { ResetBike(); }, this);
+  if (restartButton) restartButton->onClick.Add([this] { RestartBike(); }, this);
+  if (refillButton) {
+    refillButton->onClick.Add([this] { GetFiveHearts(); }, this);
+    // No rewarded-advert service in the game yet: nothing could answer a refill.
+    refillButton->node()->SetActive(false);
+  }
+}
+
+void FallManager::OnDestroy() {
+  for (zel::UiButton* b : {resetButton, restartButton, refillButton})
+    if (b) b->onClick.RemoveOwner(this);
+  if (Instance == this) Instance = nullptr;
+}
+
+bool FallManager::IsLocal(const ZelController* bike) const { return bike && bike->localplayer; }
+
+void FallManager::SetBike(ZelController* bike) {
+  if (IsLocal(bike)) player_bike = bike;
+}
+
+void FallManager::DisableControls(ZelController* bike) {
+  if (!IsLocal(bike)) return;
+  controlsDisabledFor = bike;
+  if (InputHUB::Instance) InputHUB::Instance->ResetInputs();
+  if (controlsUI) {
+    controlsUI->interactable = false;
+    controlsUI->alpha = 0.0f;
+  }
+}
+
+void FallManager::ShowFallScreen(ZelController* bike) {
+  if (!IsLocal(bike)) return;
+  fallScreenFor = bike;
+  if (fallUI) fallUI->SetActive(true);
+}
+
+void FallManager::ResetBike() {
+  if (!HasHearts() || !player_bike) return;
+  player_bike->ResetBike(false);
+  RestoreControls();
+}
+
+void FallManager::RestartBike() {
+  if (!HasHearts() || !player_bike) return;
+  player_bike->ResetBike(true);
+  RestoreControls();
+}
+
+void FallManager::RestoreControls() {
+  if (!HasHearts()) return;
+  if (fallUI) fallUI->SetActive(false);
+  if (controlsUI) {
+    controlsUI->interactable = true;
+    // The options' stored opacity takes over here once the game stores one.
+    controlsUI->alpha = kDefaultOpacity;
+  }
+  fallcount = std::max(fallcount - 1, 0);
+  ShowCount();
+}
+
+void FallManager::GetFiveHearts() {
+  if (fallUI) fallUI->SetActive(false);
+  // Nothing to ask for a refill yet: the screen comes straight back, hearts unchanged.
+  zel::Log::Warning("Serviço de anúncios indisponível");
+  if (fallUI) fallUI->SetActive(true);
+}
+
+void FallManager::OnReward(int outcome) {
+  if (fallUI) fallUI->SetActive(true);
+  if (outcome != 2 && outcome != 3) return;
+  if (outcome == 3) zel::Log::Info("Limite de tempo atingido, concedendo recompensa!");
+  fallcount = kHearts;
+  ShowCount();
+}
+
+void FallManager::ShowCount() {
+  if (count) count->SetText(std::to_string(fallcount));
+}
+
+}  // namespace Zelvarra

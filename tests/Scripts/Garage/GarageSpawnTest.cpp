@@ -1,0 +1,58 @@
+// The bike spawner: a root copy of a list entry's template; an index from outside the list is
+// refused with a log line and creates nothing.
+#include <gtest/gtest.h>
+
+#include "Scripts/GameTypes.h"
+#include "Scripts/Garage/GarageSpawn.h"
+#include "Scripts/Multiplayer/New/RideSceneTypes.h"
+#include "Scripts/Zelvarra/Bike/ZelController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "tests/support/EngineFixture.h"
+
+namespace zeltest {
+namespace {
+
+class GarageSpawnTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    Zelvarra::RegisterGameTypes();
+    Zelvarra::RegisterRideSceneTypes();
+    Zelvarra::RegisterGameLoaders(engine);
+    auto list = engine.assets().Load<Zelvarra::GarageData>("garage/GarageData.json");
+    ASSERT_TRUE(list) << list.error();
+    spawn = engine.CreateNode("Spawner")->AddComponent<Zelvarra::GarageSpawn>();
+    spawn->garage = list.value();
+  }
+  Zelvarra::GarageSpawn* spawn = nullptr;
+};
+
+TEST_F(GarageSpawnTest, PublishesItselfAndCreatesRootBikes) {
+  EXPECT_EQ(Zelvarra::GarageSpawn::instance, spawn);
+  zel::Node* a = spawn->InstantiateBike(0);
+  zel::Node* b = spawn->InstantiateBike(0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->parent(), nullptr);
+  EXPECT_NE(a->GetComponent<Zelvarra::ZelController>(), nullptr);
+  EXPECT_NE(a->Find("PlayerZel"), nullptr);
+  engine.DestroyImmediate(spawn->node());
+  EXPECT_EQ(Zelvarra::GarageSpawn::instance, nullptr);
+}
+
+TEST_F(GarageSpawnTest, IndexOutsideTheListCreatesNothing) {
+  const int size = static_cast<int>(spawn->garage->bikes.size());
+  for (int index : {-1, size, 1 << 30}) {
+    SCOPED_TRACE(index);
+    zel::LogCapture log;
+    EXPECT_EQ(spawn->InstantiateBike(index), nullptr);
+    EXPECT_TRUE(log.Contains("fora da lista de motos"));
+  }
+  spawn->garage = nullptr;
+  EXPECT_EQ(spawn->InstantiateBike(0), nullptr);
+}
+
+}  // namespace
+}  // namespace zeltest

@@ -1,0 +1,85 @@
+#pragma once
+// The ride scene ("GAME") beside the flat test map on a 1920 x 1080 screen, with the local bike
+// spawned, and helpers that tap the screen like a finger.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Scripts/GameTypes.h"
+#include "Scripts/InputHUB/InputHUB.h"
+#include "Scripts/Multiplayer/New/LocalRideSpawner.h"
+#include "Scripts/Multiplayer/New/RideSceneTypes.h"
+#include "Scripts/Zelvarra/Bike/ZelController.h"
+#include "Scripts/Zelvarra/UI/FallManager.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/device/Device.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
+#include "tests/support/EngineFixture.h"
+
+namespace zeltest {
+
+class RideSceneTest : public EngineTest {
+ protected:
+  static constexpr float kDt = 1.0f / 60.0f;
+
+  void SetUp() override {
+    Zelvarra::RegisterGameTypes();
+    Zelvarra::RegisterRideSceneTypes();
+    Zelvarra::RegisterGameLoaders(engine);
+    auto& device = engine.GetSystem<zel::Device>();
+    device.overrideScreen = zel::Vec2(1920, 1080);
+    device.overrideSafeArea = zel::Rect2D{0, 0, 1920, 1080};
+    device.overrideGravity = false;
+    ui().SetScreen({1920, 1080});
+    auto game = engine.scenes().LoadSceneNow("GAME");
+    ASSERT_TRUE(game) << game.error();
+    auto map = engine.scenes().LoadSceneNow("MAP_TEST", zel::LoadMode::Additive);
+    ASSERT_TRUE(map) << map.error();
+    engine.scenes().SetActiveScene(map.value());
+    for (zel::Node* root : game.value()->RootNodes())
+      if (!spawner) spawner = root->GetComponent<Zelvarra::LocalRideSpawner>();
+    ASSERT_NE(spawner, nullptr);
+    Frames(3);
+    bike = spawner->moto;
+    fm = Zelvarra::FallManager::Instance;
+    ASSERT_NE(bike, nullptr);
+    ASSERT_NE(fm, nullptr);
+    ASSERT_NE(fm->fallUI, nullptr);
+    ASSERT_NE(fm->controlsUI, nullptr);
+    ASSERT_NE(fm->count, nullptr);
+    ASSERT_NE(fm->resetButton, nullptr);
+    ASSERT_NE(fm->restartButton, nullptr);
+  }
+
+  zel::UiSystem& ui() { return engine.GetSystem<zel::UiSystem>(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(kDt);
+  }
+  bool FallScreenShown() const { return fm->fallUI->ActiveInHierarchy(); }
+  /// Crashes the bike and rides frames until the fall screen shows (at most 7 s).
+  void CrashAndWait() {
+    bike->CrashBike();
+    ASSERT_TRUE(bike->crashed);
+    for (int i = 0; i < 7 * 60 && !FallScreenShown(); ++i) Frames(1);
+    ASSERT_TRUE(FallScreenShown());
+  }
+  /// A finger down and up on the centre of a control.
+  void Tap(const zel::Component* control) {
+    auto r = control->node()->GetComponent<zel::UiRect>()->ScreenRect();
+    const zel::Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+    ui().InjectPointer(0, zel::PointerPhase::Down, c);
+    Frames(1);
+    ui().InjectPointer(0, zel::PointerPhase::Up, c);
+    Frames(1);
+  }
+  /// Lets a started reset finish (the bike is frozen for about two frames).
+  void SettleReset() { Frames(5); }
+
+  Zelvarra::LocalRideSpawner* spawner = nullptr;
+  Zelvarra::ZelController* bike = nullptr;
+  Zelvarra::FallManager* fm = nullptr;
+};
+
+}  // namespace zeltest
