@@ -201,5 +201,65 @@ TEST_F(Controller, WheelieOnLevelGroundStartsAtOnceAndIsAnnounced) {
   EXPECT_EQ(twin->wheelieEnds, ends);
 }
 
+TEST_F(Controller, EngineBrakingOnlyWithThrottleClosedAndNoWheelieFlag) {
+  // Coasting from the same speed for one second: the decelerations differ by the engine brake.
+  auto coast = [&](float throttle, bool wheelieFlag) {
+    Hold(1);
+    EXPECT_TRUE(RideUntil(20.0f, [&] { return bike->bikeSpeed > 60.0f; }));
+    Hold(throttle, 0, wheelieFlag);
+    Ride(0.3f);  // the ramp reaches the new throttle
+    const float v0 = bike->bikeSpeed;
+    Ride(1.0f);
+    return (v0 - bike->bikeSpeed) / 3.6f;  // m/s per second
+  };
+  const float closed = coast(0, false);
+  const float withWheelieFlag = coast(0, true);
+  // Gear 3 and up at 60 km/h: gearRatio 1, so the engine brake is 0.2 x brakePower.
+  EXPECT_NEAR(closed - withWheelieFlag, 0.2f * bike->brakePower, 0.6f);
+}
+
+TEST_F(Controller, RearWheelInTheAirCutsYawRollAndSideDrift) {
+  Ride(0.5f);
+  bike->t->SetPosition(bike->t->Position() + zel::Vec3(0, 3, 0));
+  Step();  // airborne now
+  const zel::Vec3 w0 = bike->t->TransformDirection(zel::Vec3(0.5f, 2.0f, 1.5f));
+  const zel::Vec3 v0 = bike->t->TransformDirection(zel::Vec3(3.0f, 0.0f, 10.0f));
+  bike->rb->SetAngularVelocity(w0);
+  bike->rb->SetVelocity(v0);
+  bike->PhysicsStep(engine.time.fixedDeltaTime);
+  const zel::Vec3 w = bike->t->InverseTransformDirection(bike->rb->angularVelocity());
+  const zel::Vec3 v = bike->t->InverseTransformDirection(bike->rb->velocity());
+  EXPECT_NEAR(w.x, 0.5f, 1e-3f);  // pitch is left free
+  EXPECT_NEAR(w.y, 0.2f, 1e-3f);
+  EXPECT_NEAR(w.z, 0.15f, 1e-3f);
+  // The closed throttle's engine brake took a few cm/s off first.
+  EXPECT_NEAR(v.x, 0.3f, 0.01f);
+  EXPECT_NEAR(v.z, 10.0f, 0.1f);
+}
+
+TEST_F(Controller, RemoteBikeSpinsItsWheelMeshesByTheDistanceCarried) {
+  bike->localplayer = false;
+  Ride(1.0f);
+  ASSERT_GT(bike->fwradius, 0.0f);
+  // Carried a quarter of the front wheel's turn forward, then three eighths backwards.
+  struct Case {
+    float turns, wantDeg;
+  } cases[] = {{0.25f, 90.0f}, {-0.375f, -135.0f}};
+  for (const auto& c : cases) {
+    const zel::Quat front0 = bike->fwmesh->LocalRotation();
+    const zel::Quat rear0 = bike->rwmesh->LocalRotation();
+    const float d = c.turns * 2.0f * 3.14159265f * bike->fwradius;
+    bike->t->SetPosition(bike->t->Position() + zel::Heading(bike->t->Right()) * d);
+    bike->OnUpdate();
+    const zel::Quat turned = glm::inverse(front0) * bike->fwmesh->LocalRotation();
+    const float deg = 2.0f * std::atan2(turned.x, turned.w) * zel::kRad2Deg;
+    EXPECT_NEAR(deg, c.wantDeg, 0.5f) << c.turns;
+    // The rear mesh turns by its own radius, in the front wheel's direction.
+    const zel::Quat rear = glm::inverse(rear0) * bike->rwmesh->LocalRotation();
+    const float rearDeg = 2.0f * std::atan2(rear.x, rear.w) * zel::kRad2Deg;
+    EXPECT_NEAR(rearDeg, c.wantDeg * bike->fwradius / bike->rwradius, 0.5f) << c.turns;
+  }
+}
+
 }  // namespace
 }  // namespace zeltest
