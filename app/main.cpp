@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/RideStart.h"
+#include "app/RideTool.h"
 #include "app/WindowLoop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -15,6 +17,7 @@
 #include "platform/render/RenderSystem.h"
 
 int main(int argc, char** argv) {
+  if (zelapp::RideToolWanted(argc, argv) && zelapp::AsksForTelemetry(argc, argv)) return zelapp::RunRideTool(argc, argv);
   CLI::App cli{"Zelvarra: a motorcycle riding game"};
   bool headless = false;
   float duration = -1.0f;
@@ -28,6 +31,9 @@ int main(int argc, char** argv) {
   cli.add_option("--height", window.height, "Window height, pixels");
   std::string startScene;
   cli.add_option("--scene", startScene, "Start in this scene (a file under assets/scenes/)");
+  // Without --scene the game starts straight into a ride.
+  zelapp::RideOptions ride;
+  zelapp::AddRideOptions(cli, ride);
   CLI11_PARSE(cli, argc, argv);
   zel::RegisterRenderTypes();
   zel::RegisterInputTypes();
@@ -41,7 +47,9 @@ int main(int argc, char** argv) {
   zel::EngineSettings settings;
   settings.headless = headless;
   zel::Engine engine(settings);
-  if (!startScene.empty()) {
+  if (startScene.empty()) {
+    if (!zelapp::StartRide(engine, ride, headless)) return 1;
+  } else {
     if (auto r = engine.scenes().LoadSceneNow(startScene); !r) {
       zel::Log::Error("Cena não carregada: " + r.error());
       return 1;
@@ -49,6 +57,7 @@ int main(int argc, char** argv) {
   }
   engine.scenes().ActiveOrDefault();
 
+  if (headless && startScene.empty()) return zelapp::RunHeadlessRide(engine, duration < 0 ? 30.0f : duration);
   if (headless) {
     if (duration < 0) duration = 5.0f;
     const float dt = 1.0f / 60.0f;
