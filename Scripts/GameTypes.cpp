@@ -1,6 +1,7 @@
 #include "Scripts/GameTypes.h"
 
 #include "Scripts/DesafioTwin/DesafioTwin.h"
+#include "Scripts/FPSMeter.h"
 #include "Scripts/GameData/GameData.h"
 #include "Scripts/Garage/Base/GarageData.h"
 #include "Scripts/InputHUB/InputData.h"
@@ -65,6 +66,7 @@ void RegisterGameTypes() {
 #endif
   using zel::TypeRegistry;
   TypeRegistry::Register<ZelController>("ZelController");
+  TypeRegistry::Register<FPSMeter>("FPSMeter");
   TypeRegistry::Register<ZelFX>("ZelFX");
   zel::RegisterUiTypes();
   TypeRegistry::Register<ZelBikeSound>("ZelBikeSound");
