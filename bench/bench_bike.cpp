@@ -4,12 +4,12 @@
 // bike's share. BM_ControllerStep: the controller's own step alone (the world steps untimed).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "Scripts/GameTypes.h"
 #include "Scripts/Garage/Base/GarageData.h"
-#include "Scripts/InputHUB/InputData.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
@@ -22,7 +22,6 @@ using Zelvarra::ZelController;
 struct Ride {
   std::unique_ptr<zel::Engine> engine;
   std::vector<ZelController*> bikes;
-  Zelvarra::InputData* input = nullptr;
 };
 
 bool Build(Ride& r, int count) {
@@ -34,21 +33,26 @@ bool Build(Ride& r, int count) {
   if (!garage || garage.value()->bikes.empty()) return false;
   const auto& list = garage.value()->bikes;
   for (int i = 0; i < count; ++i) {
-    const zel::Vec3 at(static_cast<float>(i % 8) * 100.0f, 0.05f, static_cast<float>(i / 8) * 100.0f);
+    const zel::Vec3 at(static_cast<float>(i % 8) * 300.0f - 1000.0f, 0.05f, static_cast<float>(i / 8) * 300.0f - 1000.0f);
     auto n = r.engine->Instantiate(list[static_cast<size_t>(i) % list.size()].prefabGame, nullptr, at, zel::Quat(1, 0, 0, 0));
     if (!n) return false;
+    // Ridden as the network rides other players' bikes: inputs written straight into the
+    // controller, the same physics step.
     auto* bike = n.value()->GetComponent<ZelController>();
-    bike->localplayer = true;
+    bike->localplayer = false;
     r.bikes.push_back(bike);
   }
-  r.input = r.bikes[0]->inputdata;
-  r.input->steering = 0.3f;
   return true;
 }
 
+void Drive(ZelController* b) {
+  // About 40 km/h on a wide circle.
+  b->in_acceleration = b->bikeSpeed < 40.0f ? 1.0f : 0.0f;
+  b->in_steering = 0.3f;
+}
+
 void Frame(Ride& r) {
-  // Everyone shares the input record: hold about 40 km/h on a circle.
-  r.input->throttle = r.bikes[0]->bikeSpeed < 40.0f ? 1.0f : 0.0f;
+  for (auto* b : r.bikes) Drive(b);
   r.engine->Frame(r.engine->time.fixedDeltaTime);
 }
 
@@ -61,10 +65,10 @@ void BM_RideFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 250; ++i) Frame(r);  // 5 s: up to speed and leaning
   for (auto _ : state) Frame(r);
-  int crashed = 0;
-  for (auto* b : r.bikes) crashed += b->crashed ? 1 : 0;
+  float slowest = 1e9f;
+  for (auto* b : r.bikes) slowest = std::min(slowest, b->bikeSpeed);
   state.counters["bikes"] = count;
-  state.counters["crashed"] = crashed;
+  state.counters["slowest_kmh"] = slowest;
   state.counters["per_bike_step"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -82,10 +86,8 @@ void BM_ControllerStep(benchmark::State& state) {
   for (auto* b : r.bikes) b->SetEnabled(false);
   const float dt = r.engine->time.fixedDeltaTime;
   for (auto _ : state) {
-    const float throttle = r.bikes[0]->bikeSpeed < 40.0f ? 1.0f : 0.0f;
     for (auto* b : r.bikes) {
-      b->in_acceleration = throttle;
-      b->in_steering = 0.3f;
+      Drive(b);
       b->PhysicsStep(dt);
     }
     state.PauseTiming();
