@@ -7,6 +7,7 @@
 #include "Scripts/Zelvarra/Player/RiderMesh.h"
 #include "Scripts/Zelvarra/Player/RigData.h"
 #include "Scripts/Zelvarra/Player/ZelPlayer.h"
+#include "Scripts/Zelvarra/Player/ZelRagdoll.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/core/AssetStore.h"
 #include "platform/core/TypeRegistry.h"
@@ -17,6 +18,7 @@ void RegisterPlayerTypes() {
   using zel::TypeRegistry;
   zel::RegisterAnimTypes();
   TypeRegistry::Register<ZelPlayer>("ZelPlayer");
+  TypeRegistry::Register<ZelRagdoll>("ZelRagdoll");
   TypeRegistry::Register<RiderMesh>("RiderMesh");
   TypeRegistry::Register<BikeDummy>("BikeDummy");
   TypeRegistry::Register<PlayerDummy>("PlayerDummy");

@@ -2,6 +2,7 @@
 
 #include "Scripts/DesafioTwin/DesafioTwin.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
+#include "Scripts/Zelvarra/Player/ZelRagdoll.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -160,13 +161,14 @@ void ZelPlayer::SwitchAnimRagdoll(bool crashedNow) {
     DisablePM();
     for (zel::Node* m : playermesh)
       if (m) m->SetActive(false);
-    // The ragdoll itself (EnableRagdoll) takes over here once it exists.
+    if (_ragdoll) _ragdoll->EnableRagdoll();
     ResetTriggers();
     GoToIdle();
     animOverrideSteering = 0;
     targetSitStanding = 0;
   } else {
     EnablePM();
+    if (_ragdoll) _ragdoll->DisableRagdoll();
     SwitchPlayerMesh();
   }
 }
@@ -175,11 +177,13 @@ void ZelPlayer::SwitchRemoteAnimRagdoll(bool crashedNow) {
   if (crashedNow) {
     for (zel::Node* m : playermesh)
       if (m) m->SetActive(false);
+    if (_ragdoll) _ragdoll->EnableRagdoll();
     ResetTriggers();
     GoToIdle();
     animOverrideSteering = 0;
     targetSitStanding = 0;
   } else {
+    if (_ragdoll) _ragdoll->DisableRagdoll();
     if (playermesh[1]) playermesh[1]->SetActive(true);
     if (playermesh[2]) playermesh[2]->SetActive(true);
   }
