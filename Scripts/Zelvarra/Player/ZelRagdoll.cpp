@@ -81,6 +81,8 @@ void ZelRagdoll::OnStart() {
   for (zel::RigidBody* rb : rbs)
     if (rb)
       for (zel::Collider* c : rb->node()->GetComponents<zel::Collider>()) colliders_.push_back(c);
+  // A crash may already have brought the ragdoll out before its first frame.
+  if (out_) return;
   ShowVisuals(false);
   SetColliders(false);
 }
@@ -118,6 +120,7 @@ void ZelRagdoll::EnableRagdoll() {
     // mesh (built in the root's space) sits where the bones are.
     node()->SetPositionAndRotation(player->node()->Position(), player->node()->Rotation());
   }
+  out_ = true;
   CopyPose();
   ShowVisuals(true);
   SetColliders(true);
@@ -144,6 +147,7 @@ void ZelRagdoll::DisableRagdoll() {
   // A reset within the frame of the crash must not wake the bodies afterwards.
   if (enabling_) StopRoutine(enableRoutine_);
   enabling_ = false;
+  out_ = false;
   ShowVisuals(false);
   SetColliders(false);
   for (zel::RigidBody* rb : rbs)

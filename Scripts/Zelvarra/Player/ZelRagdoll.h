@@ -90,6 +90,7 @@ class ZelRagdoll : public zel::Behaviour {
   bool enabling_ = false;
   bool tracking_ = false;
   bool orphaned_ = false;
+  bool out_ = false;
 };
 
 }  // namespace Zelvarra

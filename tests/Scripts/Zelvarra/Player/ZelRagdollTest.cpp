@@ -202,6 +202,20 @@ TEST_F(RagdollRide, ResetInTheFrameOfTheCrashLeavesTheRagdollAsleep) {
   EXPECT_FALSE(VisualsShown());
 }
 
+TEST_F(BikeRig, RagdollCrashBeforeItsFirstFrameStaysOut) {
+  auto* bike = Spawn(0);
+  ASSERT_NE(bike, nullptr);
+  bike->player->localplayer = true;
+  bike->player->StartPlayer();
+  ZelRagdoll* ragdoll = bike->player->_ragdoll;
+  ASSERT_NE(ragdoll, nullptr);
+  bike->player->SwitchAnimRagdoll(true);  // before any frame: the ragdoll has not started yet
+  Step(2);
+  EXPECT_TRUE(ragdoll->visualts[0]->ActiveSelf());
+  for (zel::RigidBody* rb : ragdoll->rbs) EXPECT_FALSE(rb->IsKinematic()) << rb->node()->name;
+  EXPECT_EQ(ragdoll->t, ragdoll->rbs[0]->node());
+}
+
 TEST_F(RagdollRide, DestroyingTheBikeTakesTheLooseRagdollAlong) {
   bool gone = false;
   ragdoll->node()->AddComponent<DestroyProbe>()->flag = &gone;
