@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/DesafioTwin/DesafioTwin.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TerrainCollider.h"
 #include "platform/physics/RaycastHit.h"
 #include "RiderStand.h"
 
@@ -226,35 +229,63 @@ TEST_F(RiderStand, CrashForcesIdleAndClearsTriggers) {
   EXPECT_TRUE(rider->playermesh[2]->ActiveSelf());
 }
 
-// Not yet passing: the stored trick-B hand pose still has to be tuned so the target lands
-// within the hand ray's reach below the ground on every bike.
-TEST_F(RiderStand, DISABLED_TrickBDragsTheLeftHandOnTheGround) {
+// The flat test map's ground is one huge box, and ray casts against it miss or hit at the wrong
+// height; the real maps' ground is a height field. The frozen stand needs no contacts, so the
+// hand ray gets a flat height field of its own.
+void LayFlatHeightField(zel::Engine& engine) {
+  for (zel::Node* r : engine.scenes().ActiveScene()->RootNodes())
+    if (auto* box = r->name == "Ground" ? r->GetComponent<zel::BoxCollider>() : nullptr) box->SetEnabled(false);
+  zel::Node* field = engine.CreateNode("FlatField");
+  field->SetPosition({-20, 0, -20});
+  auto* tc = field->AddComponent<zel::TerrainCollider>();
+  tc->width = 2;
+  tc->depth = 2;
+  tc->size = {40, 0, 40};
+  tc->heights = {0, 0, 0, 0};
+}
+
+TEST_F(RiderStand, TrickBDragsTheLeftHandOnTheGround) {
+  LayFlatHeightField(engine);
   auto* twin = engine.CreateNode("Twin")->AddComponent<Zelvarra::DesafioTwin>();
-  // The bike stands on its rear wheel at 62 degrees, turned about the wheel's ground contact.
   zel::Node* b = bike->node();
   const zel::Vec3 contact = bike->trw->Position() - zel::Vec3(0, 0.32f, 0);  // the base bike's rear tyre
-  const zel::Quat q = zel::AngleAxis(62, {-1, 0, 0});
-  b->SetPositionAndRotation(contact + q * (b->Position() - contact), q * b->Rotation());
+  const zel::Vec3 p0 = b->Position();
+  const zel::Quat r0 = b->Rotation();
   bike->bikeSpeed = 25;
   bike->onWheelie = true;
-  bike->wheelieAngle = 62;
-  Enter(AnimState::wheelie);
-  input->doTrick = true;
-  Frame();
-  ASSERT_EQ(rider->state, AnimState::TrickB);
-  Frame(40);
-  ASSERT_EQ(rider->state, AnimState::TrickB);
-  EXPECT_GT(rider->openhand, 0.0f) << "past 60 degrees the fingers open";
-  zel::RaycastHit hit;
-  const zel::Vec3 hand = rider->lhandtarget->Position();
-  ASSERT_TRUE(engine.GetSystem<zel::PhysicsWorld>().Raycast(hand + zel::kUp, -zel::kUp, hit, 2.0f, rider->levelmask))
-      << "hand target at " << hand.y;
-  EXPECT_NEAR(hand.y - hit.point.y, rider->handOffsetY, 1e-3f) << "the hand rests its offset above the ground";
+  // From just above the trick's entry angle to past the bike's scrape angle: the hand reaches
+  // the ground all the way.
+  bool entered = false;
+  for (float angle : {62.0f, 70.0f, 80.0f}) {
+    SCOPED_TRACE(angle);
+    // The bike stands on its rear wheel, turned about the wheel's ground contact.
+    const zel::Quat q = zel::AngleAxis(angle, {-1, 0, 0});
+    b->SetPositionAndRotation(contact + q * (p0 - contact), q * r0);
+    bike->wheelieAngle = angle;
+    if (!entered) {
+      Enter(AnimState::wheelie);
+      input->doTrick = true;
+      Frame();
+      ASSERT_EQ(rider->state, AnimState::TrickB);
+      entered = true;
+    }
+    rider->raspou = false;  // the stand moves the bike by hand; no scrape to come back from
+    Frame(40);
+    ASSERT_EQ(rider->state, AnimState::TrickB);
+    EXPECT_GT(rider->openhand, 0.0f) << "past 60 degrees the fingers open";
+    // The stored pose puts the grip below the ground, so the ray has something to clamp.
+    EXPECT_LT(rider->handgripL->Position().y, rider->handOffsetY);
+    zel::RaycastHit hit;
+    const zel::Vec3 hand = rider->lhandtarget->Position();
+    ASSERT_TRUE(engine.GetSystem<zel::PhysicsWorld>().Raycast(hand + zel::kUp, -zel::kUp, hit, 2.0f, rider->levelmask))
+        << "hand target at " << hand.y;
+    EXPECT_NEAR(hand.y - hit.point.y, rider->handOffsetY, 1e-3f) << "the hand rests its offset above the ground";
+    EXPECT_GT(rider->lhandweight, 0.9f) << "the arm reaches for the target";
+    // The hand bone itself reaches the target: the pose brings the shoulder within arm's length.
+    zel::Node* handBone = rider->node()->FindDeep("LeftHand");
+    EXPECT_LT(glm::distance(handBone->Position(), hand), 0.03f) << "hand bone at " << handBone->Position().y;
+  }
   EXPECT_TRUE(twin->trickB);
-  EXPECT_GT(rider->lhandweight, 0.9f) << "the arm reaches for the target";
-  // The hand bone itself ends near the target (the arm may be stretched straight toward it).
-  zel::Node* handBone = rider->node()->FindDeep("LeftHand");
-  EXPECT_LT(handBone->Position().y - hit.point.y, 0.45f);
 }
 
 }  // namespace
