@@ -167,6 +167,32 @@ TEST_F(RagdollRide, LocalCrashPosesTheRagdollThenGivesItTheBikesVelocityAFrameLa
   }
 }
 
+// The rider's poses lie within the joints' limits: when the bodies wake, no joint snaps a
+// limb back (a snapped limb would leave the bike's motion at once).
+class RagdollWakeUp : public RagdollRide, public ::testing::WithParamInterface<float> {};
+
+TEST_P(RagdollWakeUp, EveryBodyKeepsMovingWithTheBikeAStepAfterWaking) {
+  const float kmh = GetParam();
+  if (kmh > 0) CruiseUntil(kmh);
+  Ride(1.0f);  // the pose of the state settles
+  ragdoll->levelmask = 0;  // no ground push: the joints alone
+  bike->CrashBike();
+  Step();
+  const Vec3 v = bike->rb->velocity(), w = bike->rb->angularVelocity();
+  Step();
+  for (zel::RigidBody* rb : ragdoll->rbs) {
+    // One step of gravity is 0.2 m/s.
+    EXPECT_LT(glm::length(rb->velocity() - v), 0.5f) << rb->node()->name << " at " << kmh << " km/h";
+    EXPECT_LT(glm::length(rb->angularVelocity() - w), 1.5f) << rb->node()->name << " at " << kmh << " km/h";
+  }
+}
+
+// Standing still (feet down) and riding.
+INSTANTIATE_TEST_SUITE_P(Poses, RagdollWakeUp, ::testing::Values(0.0f, 30.0f),
+                         [](const ::testing::TestParamInfo<float>& i) {
+                           return "at" + std::to_string(static_cast<int>(i.param)) + "kmh";
+                         });
+
 TEST_F(RagdollRide, ResetHandsBackToTheAnimatedRiderAndASecondCrashPosesAfresh) {
   CruiseUntil(30);
   bike->CrashBike();
