@@ -36,34 +36,17 @@
 #include "platform/core/FieldReader.h"
 #include "platform/core/TypeRegistry.h"
 
-#if __has_include("platform/physics/PhysicsTypes.h")
-#include "platform/physics/PhysicsTypes.h"
-#define ZEL_HAVE_PHYSICS 1
-#endif
-#if __has_include("platform/audio/AudioTypes.h")
-#include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTypes.h"
-#define ZEL_HAVE_AUDIO 1
-#endif
-#if __has_include("platform/render/RenderSystem.h")
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderSystem.h"
-#define ZEL_HAVE_RENDER 1
-#endif
 
 namespace Zelvarra {
 
 void RegisterGameTypes() {
   zel::RegisterCoreTypes();
-#ifdef ZEL_HAVE_PHYSICS
   zel::RegisterPhysicsTypes();
-#endif
-#ifdef ZEL_HAVE_RENDER
   zel::RegisterRenderTypes();
-#endif
-#ifdef ZEL_HAVE_AUDIO
   zel::RegisterAudioTypes();
-#endif
   using zel::TypeRegistry;
   TypeRegistry::Register<ZelController>("ZelController");
   TypeRegistry::Register<FPSMeter>("FPSMeter");
@@ -93,9 +76,7 @@ void RegisterGameTypes() {
 }
 
 void RegisterGameLoaders(zel::Engine& engine) {
-#ifdef ZEL_HAVE_RENDER
   zel::RegisterRenderLoaders(engine);
-#endif
   auto& assets = engine.assets();
   zel::RegisterAnimLoaders(assets);
   assets.RegisterLoader<GameData>(&zel::FieldReader::LoadDataAsset<GameData>);
