@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/PoseStand.h"
 #include "app/RideStart.h"
 #include "app/RideTool.h"
 #include "app/WindowLoop.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
   // Without --scene the game starts straight into a ride.
   zelapp::RideOptions ride;
   zelapp::AddRideOptions(cli, ride);
+  zelapp::PoseStandOptions stand;
+  zelapp::AddPoseStandOptions(cli, stand);
   CLI11_PARSE(cli, argc, argv);
   zel::RegisterRenderTypes();
   zel::RegisterInputTypes();
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
   zel::Engine engine(settings);
   if (startScene.empty()) {
     if (!zelapp::StartRide(engine, ride, headless)) return 1;
+    if (stand.enabled && !zelapp::StartPoseStand(engine, stand)) return 1;
   } else {
     if (auto r = engine.scenes().LoadSceneNow(startScene); !r) {
       zel::Log::Error("Cena não carregada: " + r.error());

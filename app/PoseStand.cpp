@@ -1,0 +1,147 @@
+#include "app/PoseStand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Scripts/Multiplayer/New/LocalRideSpawner.h"
+#include "Scripts/Zelvarra/Bike/ZelController.h"
+#include "Scripts/Zelvarra/Player/ZelPlayer.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
+
+namespace zelapp {
+
+namespace {
+
+using Zelvarra::AnimState;
+
+// The pitch each state is usually seen at: level, a held wheelie, trick A's stand-up angle,
+// trick B well past its entry.
+float UsualPitch(AnimState s) {
+  switch (s) {
+    case AnimState::wheelie:
+    case AnimState::wheelieStanding: return 35.0f;
+    case AnimState::TrickA: return 55.0f;
+    case AnimState::TrickB: return 70.0f;
+    default: return 0.0f;
+  }
+}
+
+template <class T>
+T* FindInScenes(zel::Engine& engine) {
+  for (size_t i = 0; i < engine.scenes().SceneCount(); ++i)
+    if (zel::Scene* scene = engine.scenes().SceneAt(i))
+      for (zel::Node* root : scene->RootNodes())
+        if (T* c = root->GetComponentInChildren<T>()) return c;
+  return nullptr;
+}
+
+class PoseStand : public zel::Behaviour {
+ public:
+  PoseStandOptions options;
+  int state = 0;
+
+  void OnUpdate() override {
+    if (done_) {
+      Hold();
+      return;
+    }
+    auto* spawner = FindInScenes<Zelvarra::LocalRideSpawner>(engine());
+    if (!spawner || !spawner->moto || !spawner->zelplayer) return;
+    bike_ = spawner->moto;
+    rider_ = spawner->zelplayer;
+    done_ = true;
+    // The rider's authoring mode freezes the controller and the frame; the wheels are bodies of
+    // their own and are held with it.
+    rider_->EDITMODE = true;
+    rider_->CheckSavedPose = true;
+    rider_->AnimOnly = options.animOnly;
+    rider_->overrideLean = options.lean;
+    bike_->SetEnabled(false);
+    for (zel::RigidBody* rb : bike_->node()->GetComponentsInChildren<zel::RigidBody>()) rb->SetKinematic(true);
+    const float pitch = options.pitch >= 0 ? options.pitch : UsualPitch(static_cast<AnimState>(state));
+    // Turned about the rear tyre's ground contact, as the bike stands in a wheelie.
+    zel::Node* b = bike_->node();
+    const zel::Vec3 contact =
+        bike_->trw ? bike_->trw->Position() - zel::Vec3(0, bike_->rwheelRadius, 0) : b->Position();
+    const zel::Quat q = zel::AngleAxis(pitch, -b->Right());
+    b->SetPositionAndRotation(contact + q * (b->Position() - contact), q * b->Rotation());
+    bike_->wheelieAngle = pitch;
+    bike_->onWheelie = pitch > 0;
+    if (state == static_cast<int>(AnimState::TrickA)) rider_->targetSitStanding = 1;
+    rider_->SetNewState(state);
+    PlaceCamera();
+  }
+
+ private:
+  void Hold() {
+    // Nothing may drag the frozen stand away (the ride scene's helpers write to the bike).
+    if (bike_) bike_->bikeSpeed = 0;
+  }
+
+  void PlaceCamera() {
+    if (options.view == "chase" || !rider_->hips) return;
+    zel::Node* b = bike_->node();
+    // Level axes of the bike: the pitch must not tilt the view.
+    const zel::Vec3 right = zel::Normalise(zel::Project(b->Right(), zel::kUp));
+    const zel::Vec3 fwd = zel::Normalise(glm::cross(right, zel::kUp));
+    const zel::Vec3 focus = rider_->hips->Position() + zel::Vec3(0, 0.05f, 0);
+    zel::Vec3 from = -right;
+    if (options.view == "right") from = right;
+    if (options.view == "front") from = fwd;
+    if (options.view == "rear") from = -fwd;
+    zel::Node* cam = engine().CreateNode("PoseStandCamera");
+    const zel::Vec3 eye = focus + from * 2.6f + zel::Vec3(0, 0.35f, 0);
+    cam->SetPositionAndRotation(eye, zel::LookRotation(zel::Normalise(focus - eye)));
+    auto* c = cam->AddComponent<zel::Camera>();
+    c->fieldOfView = 50.0f;
+    c->nearClipPlane = 0.05f;
+    c->depth = 1000.0f;  // drawn last: the main camera
+  }
+
+  bool done_ = false;
+  Zelvarra::ZelController* bike_ = nullptr;
+  Zelvarra::ZelPlayer* rider_ = nullptr;
+};
+
+}  // namespace
+
+int ParseAnimState(const std::string& s) {
+  for (int i = 0; i < Zelvarra::kAnimStateCount; ++i)
+    if (s == Zelvarra::AnimStateName(static_cast<AnimState>(i)) || s == std::to_string(i)) return i;
+  return -1;
+}
+
+void AddPoseStandOptions(CLI::App& cli, PoseStandOptions& o) {
+  cli.add_flag("--pose-stand", o.enabled, "Freeze the bike and show the rider's stored pose of --state");
+  cli.add_option("--state", o.state, "Pose stand: rider state, 0..7 or its name (Idle .. TrickB)");
+  cli.add_option("--lean", o.lean, "Pose stand: lean -1..1");
+  cli.add_option("--pitch", o.pitch, "Pose stand: bike pitch in degrees (default: the state's usual angle)");
+  cli.add_flag("--anim-only", o.animOnly, "Pose stand: clips only, every IK weight 0");
+  cli.add_option("--view", o.view, "Pose stand camera: left, right, front, rear or chase");
+}
+
+bool StartPoseStand(zel::Engine& engine, const PoseStandOptions& o) {
+  const int s = ParseAnimState(o.state);
+  if (s < 0) {
+    std::fprintf(stderr, "zelvarra: estado desconhecido: %s\n", o.state.c_str());
+    return false;
+  }
+  if (o.view != "left" && o.view != "right" && o.view != "front" && o.view != "rear" && o.view != "chase") {
+    std::fprintf(stderr, "zelvarra: vista desconhecida: %s\n", o.view.c_str());
+    return false;
+  }
+  auto* stand = engine.CreateNode("PoseStand")->AddComponent<PoseStand>();
+  stand->options = o;
+  stand->state = s;
+  return true;
+}
+
+}  // namespace zelapp
