@@ -1,8 +1,8 @@
 #pragma once
 // The physical rider that takes over from the animated one at a crash. Its root starts as a
 // child of the rider; at the first crash it is cut loose and stays a free node. While hidden its
-// bodies are kinematic; at a crash they are posed from the animated bones and, one frame later,
-// become dynamic with the bike's velocity. Every physics step it also keeps an estimate of a
+// bodies are kinematic and its colliders out of the world; at a crash they are posed from the
+// animated bones and, one frame later, become dynamic with the bike's velocity. Every physics step it also keeps an estimate of a
 // remote bike's motion (the network gives only poses) and pushes a ragdoll tumbling along the
 // ground.
 #include <array>

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "Scripts/Zelvarra/Bike/BikeAutopilot.h"
+#include "Scripts/Zelvarra/Player/RiderMesh.h"
 #include "Scripts/Zelvarra/Player/ZelRagdoll.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -154,6 +155,13 @@ TEST_F(RagdollRide, LocalCrashPosesTheRagdollThenGivesItTheBikesVelocityAFrameLa
   EXPECT_TRUE(AllKinematic());
   ExpectPosedAsRider("at the crash");
   for (zel::Node* m : rider->playermesh) EXPECT_FALSE(m->ActiveSelf()) << m->name;
+  // The visible body is built on the ragdoll's bones: it stands where the rider sat.
+  auto* mesh = ragdoll->visualts[0]->GetComponent<Zelvarra::RiderMesh>();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_GT(mesh->PartCount(), 20u);
+  mesh->Rebuild();
+  for (const auto& vtx : mesh->mesh()->vertices)
+    ASSERT_LT(glm::distance(ragdoll->visualts[0]->TransformPoint(vtx.position), rider->hips->Position()), 1.3f);
   EXPECT_EQ(rider->state, Zelvarra::AnimState::Idle);
   EXPECT_EQ(rider->targetSitStanding, 0.0f);
 
