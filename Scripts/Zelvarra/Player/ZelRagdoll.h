@@ -2,9 +2,9 @@
 // The physical rider that takes over from the animated one at a crash. Its root starts as a
 // child of the rider; at the first crash it is cut loose and stays a free node. While hidden its
 // bodies are kinematic and its colliders out of the world; at a crash they are posed from the
-// animated bones and, one frame later, become dynamic with the bike's velocity. Every physics step it also keeps an estimate of a
-// remote bike's motion (the network gives only poses) and pushes a ragdoll tumbling along the
-// ground.
+// animated bones and, one frame later, become dynamic with the bike's velocity. Every physics
+// step it also keeps an estimate of a remote bike's motion (the network gives only poses) and
+// pushes a ragdoll tumbling along the ground.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,8 +26,8 @@ class ZelPlayer;
 
 class ZelRagdoll : public zel::Behaviour {
  public:
-  /// Layer of the ragdoll's colliders: they never touch a bike, nor another ragdoll part (a
-  /// hidden ragdoll rides inside its bike and rider, and limbs overlap in many poses).
+  /// Layer of the ragdoll's colliders: they touch neither a bike nor any ragdoll part (the
+  /// ragdoll starts inside its bike, and limbs overlap in many poses).
   static constexpr int kRagdollLayer = 3;
   static constexpr int kBoneCount = 19;
   /// The humanoid bones of the rig, in the order of `rbs`.
