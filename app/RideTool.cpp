@@ -161,6 +161,11 @@ int RunRideTool(int argc, char** argv) {
   auto* bike = bikeNode.value()->GetComponent<ZelController>();
   if (!bike || !bike->inputdata) return Fail("moto " + std::to_string(bikeIndex) + ": sem ZelController com inputdata");
   bike->localplayer = true;
+  // The local rider starts as the networked player starts it: flagged local first.
+  if (bike->player) {
+    bike->player->localplayer = true;
+    bike->player->StartPlayer();
+  }
   Zelvarra::InputData& in = *bike->inputdata;
   in = Zelvarra::InputData{};
 
