@@ -7,17 +7,17 @@
 
 namespace Zelvarra {
 
-zel::Result<BikeAutopilot> BikeAutopilot::Parse(const std::string& spec) {
-  if (spec == "wheelie") return Wheelie();
+zel::Result<BikeAutopilot> BikeAutopilot::Parse(const std::string& text) {
+  if (text == "wheelie") return Wheelie();
   const std::string prefix = "cruise:";
-  if (spec.rfind(prefix, 0) == 0) {
-    const std::string num = spec.substr(prefix.size());
+  if (text.rfind(prefix, 0) == 0) {
+    const std::string num = text.substr(prefix.size());
     char* end = nullptr;
     float kmh = std::strtof(num.c_str(), &end);
     if (!num.empty() && end && *end == '\0' && kmh > 0.0f && kmh < 1000.0f) return Cruise(kmh);
-    return zel::Error{"piloto automático: velocidade inválida em '" + spec + "'"};
+    return zel::Error{"piloto automático: velocidade inválida em '" + text + "'"};
   }
-  return zel::Error{"piloto automático desconhecido: '" + spec + "' (use cruise:KMH ou wheelie)"};
+  return zel::Error{"piloto automático desconhecido: '" + text + "' (use cruise:KMH ou wheelie)"};
 }
 
 BikeAutopilot BikeAutopilot::Cruise(float kmh) {

@@ -14,7 +14,7 @@ class BikeAutopilot {
  public:
   enum class Mode { Cruise, Wheelie };
   /// "cruise:KMH" or "wheelie".
-  static zel::Result<BikeAutopilot> Parse(const std::string& spec);
+  static zel::Result<BikeAutopilot> Parse(const std::string& text);
   static BikeAutopilot Cruise(float kmh);
   static BikeAutopilot Wheelie();
 
