@@ -46,7 +46,7 @@ const Rgb kArmourGrey{0.55f, 0.56f, 0.58f};
 
 Rgb Paint(float u, float v) {
   if (In(L::kShirtTorso, u, v)) {
-    // Around the body (u) and from waist (0) to neck (1); the lathe's seam is at the back.
+    // Around the body (u, front at 0.5, seam at the back) and from waist (0) to neck (1).
     const float a = Lu(L::kShirtTorso, u), h = Lv(L::kShirtTorso, v);
     Rgb c = kJacket;
     if (h < 0.12f || h > 0.9f) c = kPanel;                                   // waist band and collar
@@ -68,14 +68,21 @@ Rgb Paint(float u, float v) {
   if (In(L::kHelmet, u, v)) {
     const float a = Lu(L::kHelmet, u), h = Lv(L::kHelmet, v);
     Rgb c = kWhite;
-    if (Band(a, 0.5f, 0.06f) && h > 0.35f) c = kJacket;                      // crown stripes
-    if (Band(a, 0.5f, 0.015f) && h > 0.35f) c = kAccent;
-    if (Band(a, 0.38f, 0.02f) && h > 0.4f) c = kPanel;
-    if (Band(a, 0.62f, 0.02f) && h > 0.4f) c = kPanel;
+    // Crown stripes from the brow (u 0.5) over the top to the nape (u 0 and 1).
+    const float m = std::fmin(std::fabs(a - 0.5f), 0.5f - std::fabs(a - 0.5f));  // from the centre line
+    if (m < 0.06f && h > 0.35f) c = kJacket;
+    if (m < 0.015f && h > 0.35f) c = kAccent;
+    if (Band(m, 0.12f, 0.02f) && h > 0.4f) c = kPanel;
     if (h < 0.12f) c = kPanel;                                               // rim
     return c;
   }
-  if (In(L::kArmour, u, v)) return kArmourGrey;
+  if (In(L::kArmour, u, v)) {
+    // Segmented plates: ridges across the part (v runs along it) with dark gaps between.
+    const float h = Lv(L::kArmour, v), seg = h * 5.0f - std::floor(h * 5.0f);
+    Rgb c = Mix(kPanel, kArmourGrey, 0.35f + 0.25f * std::sin(seg * 3.14159f));
+    if (seg < 0.1f) c = kPanel;
+    return c;
+  }
   if (In(L::kGloves, u, v)) {
     const float a = Lu(L::kGloves, u);
     Rgb c = kPanel;

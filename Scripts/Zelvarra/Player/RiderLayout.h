@@ -12,7 +12,7 @@ struct Rect {
 
 inline constexpr int kTextureSize = 1024;
 
-/// Torso of the shirt (front half u 0..0.25, back half u 0.25..0.5 around the body).
+/// Torso of the shirt, once around the body: the front in the middle (u 0.25), the seam at the back.
 inline constexpr Rect kShirtTorso{0.0f, 0.5f, 0.5f, 1.0f};
 /// Both sleeves, shoulder at the top (v 1) and cuff at the bottom.
 inline constexpr Rect kShirtSleeves{0.5f, 0.5f, 0.75f, 1.0f};
@@ -27,10 +27,11 @@ inline constexpr Rect kTrousers{0.0f, 0.0f, 0.5f, 0.5f};
 /// Boots.
 inline constexpr Rect kBoots{0.5f, 0.0f, 0.75f, 0.5f};
 /// Bare skin (the neck under the helmet).
-inline constexpr Rect kSkin{0.75f, 0.125f, 1.0f, 0.25f};
+inline constexpr Rect kSkin{0.75f, 0.1875f, 1.0f, 0.25f};
 /// Helmet visor.
 inline constexpr Rect kVisor{0.75f, 0.0f, 1.0f, 0.125f};
-/// Armour plates (knee sliders, elbow guards, back protector).
-inline constexpr Rect kArmour{0.75f, 0.25f, 1.0f, 0.3125f};
+/// Armour plates (knee sliders, elbow guards, back protector); kept clear of the gloves, which
+/// the skin composer paints over.
+inline constexpr Rect kArmour{0.75f, 0.125f, 1.0f, 0.1875f};
 
 }  // namespace Zelvarra::RiderLayout

@@ -56,7 +56,8 @@ const PartDef kCentre[] = {
     {"Hips", nullptr, Shape::Tube, {0, 0, 0}, {0.13f, 0.34f, 0}, {1.0f, 1.0f, 0.85f}, L::kTrousers, B},
     {"Spine", "Chest", Shape::Capsule, {}, {0.125f, 0, 0}, {1.0f, 1.0f, 0.8f}, L::kShirtTorso, B},
     {"Chest", nullptr, Shape::Tube, {0, 0.12f, 0}, {0.14f, 0.42f, 0}, {1.0f, 1.15f, 0.8f}, L::kShirtTorso, B},
-    {"Chest", nullptr, Shape::Block, {0, 0.11f, -0.12f}, {0.26f, 0.32f, 0.05f}, kOne, L::kArmour, A},
+    // Back protector: a low shell on the jacket, not a slab standing off it.
+    {"Chest", nullptr, Shape::Ball, {0, 0.07f, -0.085f}, {0.13f, 0, 0}, {1.0f, 1.3f, 0.42f}, L::kArmour, A},
 };
 
 const SidedDef kSided[] = {
@@ -85,6 +86,17 @@ void MapInto(zel::Mesh& m, const L::Rect& r) {
 }
 
 Mat4 RestOf(const zel::Node* root, const zel::Node* bone) { return root->WorldToLocal() * bone->LocalToWorld(); }
+
+// Turns a primitive built around local y so that y runs along `axis` and the middle of its
+// texture (u 0.5, local -x of the lathe) faces `facing`: the painted stripes and panels of the
+// gear land on the front of the body and the top of the arms, the same on both sides.
+Quat Facing(const Vec3& axis, const Vec3& facing) {
+  const Vec3 y = zel::Normalise(axis);
+  Vec3 f = facing - y * glm::dot(facing, y);
+  if (glm::length(f) < 1e-4f) f = glm::cross(y, zel::kRight);
+  const Vec3 x = -zel::Normalise(f);
+  return glm::quat_cast(glm::mat3(x, y, glm::cross(x, y)));
+}
 
 }  // namespace
 
@@ -121,7 +133,9 @@ void RiderMesh::Bind() {
       const float len = glm::length(end - at);
       // Capsules reach a little past both joints so bent limbs stay closed.
       prim = zel::Mesh::Capsule(size.x, len + size.x, 14, zel::Axis::Y);
-      place = zel::TRS((at + end) * 0.5f, zel::FromToRotation(zel::kUp, (end - at) / std::max(len, 1e-4f)), scale);
+      const bool arm = std::string(boneName).find("Arm") != std::string::npos;
+      place = zel::TRS((at + end) * 0.5f, Quat(1, 0, 0, 0), scale) *
+              glm::mat4_cast(Facing(end - at, arm ? zel::kUp : zel::kForward));
     } else {
       switch (shape) {
         case Shape::Ball: prim = zel::Mesh::Sphere(size.x, 18, 10); break;
@@ -129,7 +143,10 @@ void RiderMesh::Bind() {
         case Shape::Tube: prim = zel::Mesh::Capsule(size.x, size.y, 16, zel::Axis::X); break;
         case Shape::Capsule: prim = zel::Mesh::Capsule(size.x, size.y, 14, zel::Axis::Y); break;
       }
-      place = zel::TRS(at + offset, Quat(1, 0, 0, 0), scale);
+      const bool lathe = shape == Shape::Ball || shape == Shape::Capsule;
+      // Scales are authored in rider axes, so they apply after the turn.
+      place = zel::TRS(at + offset, Quat(1, 0, 0, 0), scale) *
+              (lathe ? glm::mat4_cast(Facing(zel::kUp, zel::kForward)) : Mat4(1.0f));
     }
     MapInto(*prim, uv);
     const Mat4 toBone = glm::inverse(rest) * place;
