@@ -77,6 +77,7 @@ class PoseStand : public zel::Behaviour {
     bike_->onWheelie = pitch > 0;
     if (state == static_cast<int>(AnimState::TrickA)) rider_->targetSitStanding = 1;
     rider_->SetNewState(state);
+    pitch_ = pitch;
     PlaceCamera();
   }
 
@@ -84,6 +85,13 @@ class PoseStand : public zel::Behaviour {
   void Hold() {
     // Nothing may drag the frozen stand away (the ride scene's helpers write to the bike).
     if (bike_) bike_->bikeSpeed = 0;
+    // One line once the rider has settled (the standing states swap in after their transition).
+    if (!reported_ && (held_ += time().deltaTime) >= 1.0f) {
+      reported_ = true;
+      const std::string_view name = Zelvarra::AnimStateName(rider_->state);
+      std::printf("pose stand: state=%.*s pitch=%.1f\n", static_cast<int>(name.size()), name.data(), pitch_);
+      std::fflush(stdout);
+    }
   }
 
   void PlaceCamera() {
@@ -107,6 +115,8 @@ class PoseStand : public zel::Behaviour {
   }
 
   bool done_ = false;
+  bool reported_ = false;
+  float held_ = 0.0f, pitch_ = 0.0f;
   Zelvarra::ZelController* bike_ = nullptr;
   Zelvarra::ZelPlayer* rider_ = nullptr;
 };

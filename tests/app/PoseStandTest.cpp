@@ -1,0 +1,102 @@
+// The posing stand through the zelvarra binary: the state is taken by name or number, the bike is
+// pitched to the state's usual angle (or --pitch) and held there, frozen; a bad state or view
+// fails with a message before anything runs.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PoseStandRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    exe = std::string(ZEL_BINARY_DIR) + "/app/zelvarra";
+    ASSERT_TRUE(fs::exists(exe)) << "build the zelvarra target first: " << exe;
+    dir = fs::temp_directory_path() / ("zel_posestand_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  /// Exit status of a headless run; stdout in `out`, stderr in `err`.
+  int Run(const std::string& args) {
+    const std::string o = (dir / "out.txt").string(), e = (dir / "err.txt").string();
+    const std::string cmd = "env HOME=" + dir.string() + " XDG_DATA_HOME=" + dir.string() + " " + exe +
+                            " --headless --map 0 " + args + " >" + o + " 2>" + e;
+    const int rc = std::system(cmd.c_str());
+    out = Slurp(o);
+    err = Slurp(e);
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  static std::string Slurp(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  std::vector<std::string> LinesWith(const std::string& text) const {
+    std::vector<std::string> v;
+    std::stringstream ss(out);
+    for (std::string l; std::getline(ss, l);)
+      if (l.find(text) != std::string::npos) v.push_back(l);
+    return v;
+  }
+  std::string exe, out, err;
+  fs::path dir;
+};
+
+TEST_F(PoseStandRun, StateByNameOrNumberPitchedAndHeld) {
+  struct Case {
+    const char* args;
+    const char* state;  // the rider's state once the stand is set up
+    float pitch;        // the bike's pitch, held for the whole run
+  };
+  const Case cases[] = {
+      {"--bike 0 --state Idle", "Idle", 0.0f},
+      {"--bike 7 --state 5", "wheelieStanding", 35.0f},  // by number, a standing wheelie
+      {"--bike 6 --state TrickA", "TrickA", 55.0f},
+      {"--bike 0 --state TrickB --pitch 62", "TrickB", 62.0f},  // --pitch wins over the usual angle
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    ASSERT_EQ(Run(std::string("--pose-stand --duration 3 ") + c.args), 0) << err;
+    auto stand = LinesWith("pose stand:");
+    ASSERT_EQ(stand.size(), 1u) << out;
+    EXPECT_NE(stand[0].find(std::string("state=") + c.state + " "), std::string::npos) << stand[0];
+    auto status = LinesWith("speed=");
+    ASSERT_EQ(status.size(), 3u) << out;
+    for (const std::string& line : status) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(line, m, std::regex(R"(speed=\s*(-?[0-9.]+) .*pitch=\s*(-?[0-9.]+))"))) << line;
+      EXPECT_NEAR(std::stof(m[1]), 0.0f, 0.05f) << line;
+      EXPECT_NEAR(std::stof(m[2]), c.pitch, 0.5f) << line;
+      EXPECT_NE(line.find("crashed=no"), std::string::npos) << line;
+    }
+  }
+}
+
+TEST_F(PoseStandRun, BadStateOrViewFailsWithAMessage) {
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  for (const Case& c : {Case{"--state Flying", "estado desconhecido: Flying"}, Case{"--state 8", "estado desconhecido: 8"},
+                        Case{"--state Riding --view top", "vista desconhecida: top"}}) {
+    SCOPED_TRACE(c.args);
+    EXPECT_NE(Run(std::string("--pose-stand --duration 1 --bike 0 ") + c.args), 0);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_TRUE(LinesWith("speed=").empty()) << out;
+  }
+}
+
+}  // namespace
