@@ -89,7 +89,15 @@ class PoseStand : public zel::Behaviour {
     if (!reported_ && (held_ += time().deltaTime) >= 1.0f) {
       reported_ = true;
       const std::string_view name = Zelvarra::AnimStateName(rider_->state);
-      std::printf("pose stand: state=%.*s pitch=%.1f\n", static_cast<int>(name.size()), name.data(), pitch_);
+      // How far each hand and foot is from its IK target, in cm: a limb that cannot reach shows here.
+      auto gap = [&](const char* bone, zel::Node* target) {
+        zel::Node* b = rider_->node()->FindDeep(bone);
+        return b && target ? 100.0f * glm::distance(b->Position(), target->Position()) : -1.0f;
+      };
+      std::printf("pose stand: state=%.*s pitch=%.1f gaps lhand=%.1f rhand=%.1f lfoot=%.1f rfoot=%.1f\n",
+                  static_cast<int>(name.size()), name.data(), pitch_, gap("LeftHand", rider_->lhandtarget),
+                  gap("RightHand", rider_->rhandtarget), gap("LeftFoot", rider_->lfoottarget),
+                  gap("RightFoot", rider_->rfoottarget));
       std::fflush(stdout);
     }
   }
