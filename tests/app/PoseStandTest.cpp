@@ -85,6 +85,29 @@ TEST_F(PoseStandRun, StateByNameOrNumberPitchedAndHeld) {
   }
 }
 
+// Every stored pose on a small, a sport and a big bike: each hand and foot reaches its IK target
+// (an arm or leg too short for the bike's grips or pegs leaves a gap). In trick B the right hand
+// lets go of the bar while the left one drags on the ground.
+TEST_F(PoseStandRun, HandsAndFeetReachTheirTargetsInEveryState) {
+  static const std::regex gaps(R"(state=(\w+) .*lhand=([0-9.-]+) rhand=([0-9.-]+) lfoot=([0-9.-]+) rfoot=([0-9.-]+))");
+  for (int bike : {0, 6, 7})
+    for (int state = 0; state < 8; ++state) {
+      const std::string args = "--bike " + std::to_string(bike) + " --state " + std::to_string(state);
+      SCOPED_TRACE(args);
+      ASSERT_EQ(Run("--pose-stand --duration 1.5 " + args), 0) << err;
+      auto stand = LinesWith("pose stand:");
+      ASSERT_EQ(stand.size(), 1u) << out;
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(stand[0], m, gaps)) << stand[0];
+      const float cm = 1.0f;
+      EXPECT_LT(std::stof(m[2]), cm) << stand[0];
+      if (state != 7) EXPECT_LT(std::stof(m[3]), cm) << stand[0];
+      EXPECT_LT(std::stof(m[4]), cm) << stand[0];
+      EXPECT_LT(std::stof(m[5]), cm) << stand[0];
+      for (int i = 2; i <= 5; ++i) EXPECT_GE(std::stof(m[i]), 0.0f) << "limb or target missing: " << stand[0];
+    }
+}
+
 TEST_F(PoseStandRun, BadStateOrViewFailsWithAMessage) {
   struct Case {
     const char* args;
