@@ -3,6 +3,8 @@
 // fails with a message before anything runs.
 #include <gtest/gtest.h>
 
+#include "tests/app/BinaryRun.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,43 +18,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
-class PoseStandRun : public ::testing::Test {
+class PoseStandRun : public zeltest::BinaryRunTest {
  protected:
-  void SetUp() override {
-    exe = std::string(ZEL_BINARY_DIR) + "/app/zelvarra";
-    ASSERT_TRUE(fs::exists(exe)) << "build the zelvarra target first: " << exe;
-    dir = fs::temp_directory_path() / ("zel_posestand_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  /// Exit status of a headless run; stdout in `out`, stderr in `err`.
-  int Run(const std::string& args) {
-    const std::string o = (dir / "out.txt").string(), e = (dir / "err.txt").string();
-    const std::string cmd = "env HOME=" + dir.string() + " XDG_DATA_HOME=" + dir.string() + " " + exe +
-                            " --headless --map 0 " + args + " >" + o + " 2>" + e;
-    const int rc = std::system(cmd.c_str());
-    out = Slurp(o);
-    err = Slurp(e);
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-  std::vector<std::string> LinesWith(const std::string& text) const {
-    std::vector<std::string> v;
-    std::stringstream ss(out);
-    for (std::string l; std::getline(ss, l);)
-      if (l.find(text) != std::string::npos) v.push_back(l);
-    return v;
-  }
-  std::string exe, out, err;
-  fs::path dir;
+  /// Exit status of a headless stand run on map 0.
+  int Run(const std::string& args) { return RunBinary("", "--headless --map 0 " + args); }
 };
 
 TEST_F(PoseStandRun, StateByNameOrNumberPitchedAndHeld) {
@@ -101,7 +71,9 @@ TEST_F(PoseStandRun, HandsAndFeetReachTheirTargetsInEveryState) {
       ASSERT_TRUE(std::regex_search(stand[0], m, gaps)) << stand[0];
       const float cm = 1.0f;
       EXPECT_LT(std::stof(m[2]), cm) << stand[0];
-      if (state != 7) EXPECT_LT(std::stof(m[3]), cm) << stand[0];
+      if (state != 7) {  // trick B lets go of the bar with the right hand
+        EXPECT_LT(std::stof(m[3]), cm) << stand[0];
+      }
       EXPECT_LT(std::stof(m[4]), cm) << stand[0];
       EXPECT_LT(std::stof(m[5]), cm) << stand[0];
       for (int i = 2; i <= 5; ++i) EXPECT_GE(std::stof(m[i]), 0.0f) << "limb or target missing: " << stand[0];

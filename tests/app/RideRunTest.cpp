@@ -4,6 +4,8 @@
 // its HUD.
 #include <gtest/gtest.h>
 
+#include "tests/app/BinaryRun.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,43 +21,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
-class RideRun : public ::testing::Test {
+class RideRun : public zeltest::BinaryRunTest {
  protected:
-  void SetUp() override {
-    exe = std::string(ZEL_BINARY_DIR) + "/app/zelvarra";
-    ASSERT_TRUE(fs::exists(exe)) << "build the zelvarra target first: " << exe;
-    dir = fs::temp_directory_path() / ("zel_riderun_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  /// Exit status; stdout in `out`, stderr in `err`.
-  int Run(const std::string& env, const std::string& args) {
-    const std::string o = (dir / "out.txt").string(), e = (dir / "err.txt").string();
-    const std::string cmd = "env HOME=" + dir.string() + " XDG_DATA_HOME=" + dir.string() +
-                            " MESA_SHADER_CACHE_DISABLE=true " + env + " " + exe + " " + args + " >" + o + " 2>" + e;
-    int rc = std::system(cmd.c_str());
-    out = Slurp(o);
-    err = Slurp(e);
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-  std::vector<std::string> LinesWith(const std::string& text) const {
-    std::vector<std::string> v;
-    std::stringstream ss(out);
-    for (std::string l; std::getline(ss, l);)
-      if (l.find(text) != std::string::npos) v.push_back(l);
-    return v;
-  }
-  std::string exe, out, err;
-  fs::path dir;
+  int Run(const std::string& env, const std::string& args) { return RunBinary(env, args); }
 };
 
 struct Vec {
