@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
@@ -962,7 +963,11 @@ namespace {
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
   RayCallback(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers, std::vector<RaycastHit>* all)
-      : from(from), to(to), mask(mask), triggers(triggers), all(all) {}
+      : from(from), to(to), mask(mask), triggers(triggers), all(all) {
+    // Bullet's default ray-versus-convex test loses the hit on very large boxes (a flat map's
+    // ground slab); the GJK cast stays exact at any size.
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (o->getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE) return false;

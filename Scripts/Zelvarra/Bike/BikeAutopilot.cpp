@@ -4,6 +4,8 @@
 
 #include "Scripts/InputHUB/InputData.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
+#include "platform/core/Math.h"
+#include "platform/physics/RigidBody.h"
 
 namespace Zelvarra {
 
@@ -56,11 +58,15 @@ void BikeAutopilot::Drive(const ZelController& bike, InputData& in, float dt) {
   lastPitch_ = p;
   havePitch_ = true;
   const float ahead = p + rate * lookAhead;
-  // Throttle lifts the nose, letting go lets it fall; the brake only when it is far too high,
-  // since braking also bleeds the speed the wheelie needs.
-  if (ahead < holdPitch - band) in.throttle = 1.0f;
-  else if (ahead > holdPitch + brakeAbove && bike.bikeSpeed > 15.0f) in.throttle = -1.0f;
-  else in.throttle = 0.0f;
+  // Throttle in proportion to how far the nose is below the held pitch lifts it without the
+  // overshoot of full throttle; the brake only when it is far too high, since braking also bleeds
+  // the speed the wheelie needs.
+  if (ahead > holdPitch + brakeAbove && bike.bikeSpeed > 15.0f) in.throttle = -1.0f;
+  else if (ahead > holdPitch + brakeAbove) in.throttle = holdThrottle;
+  else in.throttle = zel::Clamp(holdThrottle + pitchGain * (holdPitch - ahead), 0.0f, 1.0f);
+  // With the rear wheel gripping nothing holds the heading on one wheel: a small yaw grows within
+  // a second. Counter-steer on the yaw rate, as a rider does with the bars and his weight.
+  if (bike.rb) in.steering = zel::Clamp(-yawGain * bike.rb->angularVelocity().y, -maxSteer, maxSteer);
 }
 
 }  // namespace Zelvarra

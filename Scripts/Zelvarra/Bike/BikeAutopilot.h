@@ -28,11 +28,17 @@ class BikeAutopilot {
   float liftKmh = 30.0f;
   /// Wheelie: pitch (degrees) held.
   float holdPitch = 30.0f;
-  /// Wheelie: dead band around the held pitch (degrees) and how far ahead the pitch is read (s).
-  float band = 3.0f;
-  float lookAhead = 0.45f;
+  /// Wheelie: how far ahead the pitch is read (s), since the throttle takes a moment to act.
+  float lookAhead = 0.3f;
+  /// Wheelie: throttle per degree the pitch read ahead is below the held pitch.
+  float pitchGain = 0.1f;
   /// Wheelie: the brake comes in this far (degrees) above the held pitch.
-  float brakeAbove = 20.0f;
+  float brakeAbove = 8.0f;
+  /// Wheelie: throttle at the held pitch; a little keeps the back-wheel steering alive.
+  float holdThrottle = 0.01f;
+  /// Wheelie: counter-steering per rad/s of yaw rate, and its limit.
+  float yawGain = 2.0f;
+  float maxSteer = 0.3f;
 
  private:
   bool lifting_ = false;

@@ -91,3 +91,30 @@ TEST_F(RaycastTest, SeesABodyWhereItsNodeWasTeleported) {
 }
 
 }  // namespace
+
+namespace {
+
+class BigGroundRayTest : public PhysicsTest {};
+
+// A flat map's ground is often one huge slab; short rays down onto it must land on its top face.
+TEST_F(BigGroundRayTest, ShortRaysLandExactlyOnLargeBoxes) {
+  struct Case { float side; float thickness; Vec3 origin; float length; } cases[] = {
+      {10.0f, 1.0f, {0, 0.5f, 0}, 2.0f},
+      {1000.0f, 2.0f, {3, 1.0f, -7}, 2.0f},
+      {6000.0f, 2.0f, {0, 0.5f, 0}, 1.0f},
+      {6000.0f, 2.0f, {420, 0.8f, 380}, 2.0f},  // far from the centre of the slab
+  };
+  for (auto& c : cases) {
+    Node* ground = engine.CreateNode("Ground");
+    ground->SetPosition({0, -c.thickness / 2, 0});  // top face at y = 0
+    ground->AddComponent<BoxCollider>()->size = {c.side, c.thickness, c.side};
+    RaycastHit hit;
+    bool any = engine.GetSystem<PhysicsWorld>().Raycast(c.origin, {0, -1, 0}, hit, c.length);
+    ASSERT_TRUE(any) << c.side;
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f) << c.side;
+    EXPECT_NEAR(hit.distance, c.origin.y, 1e-3f) << c.side;
+    engine.DestroyImmediate(ground);
+  }
+}
+
+}  // namespace
