@@ -1,5 +1,7 @@
 #include "Scripts/Zelvarra/Player/RiderMesh.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Scripts/Zelvarra/Player/RiderLayout.h"
@@ -31,10 +33,13 @@ struct PartDef {
   Vec3 scale;
   L::Rect uv;
   int group;
+  // Lies across the body: textured by MapAcross instead of its own lathe.
+  bool across = false;
 };
 
 constexpr int H = RiderMesh::kHead, B = RiderMesh::kBody, A = RiderMesh::kArmour;
 constexpr Vec3 kOne{1, 1, 1};
+constexpr float kTurn = 6.28318531f;  // radians in a full turn
 
 // Both sides of the body: "L" in a name is replaced by Left/Right and x mirrored.
 struct SidedDef {
@@ -55,7 +60,7 @@ const PartDef kCentre[] = {
     {"Head", nullptr, Shape::Tube, {0, 0.0f, 0.1f}, {0.05f, 0.2f, 0}, kOne, L::kHelmet, H},
     {"Hips", nullptr, Shape::Tube, {0, 0, 0}, {0.13f, 0.34f, 0}, {1.0f, 1.0f, 0.85f}, L::kTrousers, B},
     {"Spine", "Chest", Shape::Capsule, {}, {0.125f, 0, 0}, {1.0f, 1.0f, 0.8f}, L::kShirtTorso, B},
-    {"Chest", nullptr, Shape::Tube, {0, 0.12f, 0}, {0.14f, 0.42f, 0}, {1.0f, 1.15f, 0.8f}, L::kShirtTorso, B},
+    {"Chest", nullptr, Shape::Tube, {0, 0.12f, 0}, {0.14f, 0.42f, 0}, {1.0f, 1.15f, 0.8f}, L::kShirtTorso, B, true},
     // Back protector: a low shell on the jacket, not a slab standing off it.
     {"Chest", nullptr, Shape::Ball, {0, 0.07f, -0.085f}, {0.13f, 0, 0}, {1.0f, 1.3f, 0.42f}, L::kArmour, A},
 };
@@ -75,14 +80,25 @@ const SidedDef kSided[] = {
     {"LowerArm", nullptr, Shape::Ball, {0.01f, 0, -0.045f}, {0.05f, 0, 0}, {1.1f, 1.0f, 0.6f}, L::kArmour, A},
 };
 
-// Texture coordinates of a primitive (0..1) squeezed into its area, a few texels inside so
-// filtering never reaches the neighbouring area.
-void MapInto(zel::Mesh& m, const L::Rect& r) {
+// Texture coordinates 0..1 squeezed into an area, a few texels inside so filtering never
+// reaches the neighbouring area.
+zel::Vec2 Into(const L::Rect& r, zel::Vec2 uv) {
   const float inset = 2.0f / L::kTextureSize;
-  for (auto& v : m.vertices) {
-    const float u = zel::Clamp01(v.uv.x), w = zel::Clamp01(v.uv.y);
-    v.uv = {r.u0 + inset + (r.u1 - r.u0 - 2 * inset) * u, r.v0 + inset + (r.v1 - r.v0 - 2 * inset) * w};
-  }
+  const float u = zel::Clamp01(uv.x), w = zel::Clamp01(uv.y);
+  return {r.u0 + inset + (r.u1 - r.u0 - 2 * inset) * u, r.v0 + inset + (r.v1 - r.v0 - 2 * inset) * w};
+}
+
+void MapInto(zel::Mesh& m, const L::Rect& r) {
+  for (auto& v : m.vertices) v.uv = Into(r, v.uv);
+}
+
+// Every triangle gets its own corners, so the two sides of a seam can differ.
+void Unshare(zel::Mesh& m) {
+  std::vector<zel::Vertex> corners;
+  corners.reserve(m.indices.size());
+  for (uint32_t i : m.indices) corners.push_back(m.vertices[i]);
+  m.vertices = std::move(corners);
+  for (size_t i = 0; i < m.indices.size(); ++i) m.indices[i] = static_cast<uint32_t>(i);
 }
 
 Mat4 RestOf(const zel::Node* root, const zel::Node* bone) { return root->WorldToLocal() * bone->LocalToWorld(); }
@@ -96,6 +112,42 @@ Quat Facing(const Vec3& axis, const Vec3& facing) {
   if (glm::length(f) < 1e-4f) f = glm::cross(y, zel::kRight);
   const Vec3 x = -zel::Normalise(f);
   return glm::quat_cast(glm::mat3(x, y, glm::cross(x, y)));
+}
+
+// Texture coordinates for a part lying across the body (the chest bar), laid on it as the
+// torso's area is laid on the upright parts: u across the front as a print lies, from the
+// rider's right side (0.25) through the middle of the front (0.5) to the left side (0.75), and
+// on across the back to the seam in the middle of the back (0 and 1); v by the angle down from
+// straight above the part's centre (1 at the top, 0 at the bottom), so the collar rings the neck.
+// The bar's own lathe would put a quarter turn (the side panel) on its front and the collar and
+// waist band on the shoulders. `place` takes the primitive to rider rest space.
+void MapAcross(zel::Mesh& m, const Mat4& place, const L::Rect& r) {
+  Unshare(m);
+  std::vector<Vec3> at;
+  at.reserve(m.vertices.size());
+  Vec3 lo(1e9f), hi(-1e9f);
+  for (const auto& v : m.vertices) {
+    at.push_back(Vec3(place * zel::Vec4(v.position, 1)));
+    lo = glm::min(lo, at.back());
+    hi = glm::max(hi, at.back());
+  }
+  const Vec3 centre = (lo + hi) * 0.5f;
+  const float halfWidth = std::max((hi.x - lo.x) * 0.5f, 1e-4f);
+  for (size_t t = 0; t + 2 < at.size(); t += 3) {
+    float u[3], w[3];
+    for (int k = 0; k < 3; ++k) {
+      const Vec3 d = at[t + k] - centre;
+      const float side = 0.25f * d.x / halfWidth;  // -0.25 (left) .. 0.25 (right)
+      u[k] = d.z >= 0 ? 0.5f - side : (side >= 0 ? side : 1 + side);
+      w[k] = 1 - std::atan2(std::sqrt(d.x * d.x + d.z * d.z), d.y) / (kTurn * 0.5f);
+    }
+    // A triangle across the back seam keeps to one side of it.
+    const float umin = std::min({u[0], u[1], u[2]}), umax = std::max({u[0], u[1], u[2]});
+    for (int k = 0; k < 3; ++k) {
+      if (umax - umin > 0.5f && u[k] < 0.5f) u[k] += 1;
+      m.vertices[t + k].uv = Into(r, {u[k], w[k]});
+    }
+  }
 }
 
 }  // namespace
@@ -115,7 +167,7 @@ void RiderMesh::Bind() {
   if (!root) root = node()->parent();
   if (!root) return;
   auto add = [&](const char* boneName, const char* toName, Shape shape, Vec3 offset, Vec3 size, Vec3 scale,
-                 const L::Rect& uv, int group) {
+                 const L::Rect& uv, int group, bool across) {
     if (!(group & groups)) return;
     zel::Node* bone = root->FindDeep(boneName);
     if (!bone) {
@@ -148,7 +200,10 @@ void RiderMesh::Bind() {
       place = zel::TRS(at + offset, Quat(1, 0, 0, 0), scale) *
               (lathe ? glm::mat4_cast(Facing(zel::kUp, zel::kForward)) : Mat4(1.0f));
     }
-    MapInto(*prim, uv);
+    if (across)
+      MapAcross(*prim, place, uv);
+    else
+      MapInto(*prim, uv);
     const Mat4 toBone = glm::inverse(rest) * place;
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(toBone)));
     const size_t first = bind_.size();
@@ -157,7 +212,7 @@ void RiderMesh::Bind() {
     for (uint32_t i : prim->indices) mesh_->indices.push_back(static_cast<uint32_t>(first) + i);
     parts_.push_back({bone, first, prim->vertices.size()});
   };
-  for (const auto& p : kCentre) add(p.bone, p.to, p.shape, p.offset, p.size, p.scale, p.uv, p.group);
+  for (const auto& p : kCentre) add(p.bone, p.to, p.shape, p.offset, p.size, p.scale, p.uv, p.group, p.across);
   for (const char* side : {"Left", "Right"}) {
     const float mirror = side[0] == 'L' ? 1.0f : -1.0f;
     for (const auto& p : kSided) {
@@ -165,7 +220,7 @@ void RiderMesh::Bind() {
       const std::string to = p.to ? std::string(side) + p.to : std::string();
       // Offsets are authored for the left side, whose arm points along -x.
       add(bone.c_str(), p.to ? to.c_str() : nullptr, p.shape, Vec3(p.offset.x * mirror, p.offset.y, p.offset.z),
-          p.size, p.scale, p.uv, p.group);
+          p.size, p.scale, p.uv, p.group, false);
     }
   }
   mesh_->vertices = bind_;
