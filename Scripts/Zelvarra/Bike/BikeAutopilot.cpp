@@ -1,5 +1,6 @@
 #include "Scripts/Zelvarra/Bike/BikeAutopilot.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Scripts/InputHUB/InputData.h"
@@ -11,6 +12,14 @@ namespace Zelvarra {
 
 zel::Result<BikeAutopilot> BikeAutopilot::Parse(const std::string& text) {
   if (text == "wheelie") return Wheelie();
+  const std::string wheelie = "wheelie:";
+  if (text.rfind(wheelie, 0) == 0) {
+    const std::string num = text.substr(wheelie.size());
+    char* end = nullptr;
+    float pitch = std::strtof(num.c_str(), &end);
+    if (!num.empty() && end && *end == '\0' && pitch > 0.0f && pitch < 90.0f) return Wheelie(pitch);
+    return zel::Error{"piloto automático: inclinação inválida em '" + text + "' (graus entre 0 e 90)"};
+  }
   const std::string prefix = "cruise:";
   if (text.rfind(prefix, 0) == 0) {
     const std::string num = text.substr(prefix.size());
@@ -19,7 +28,7 @@ zel::Result<BikeAutopilot> BikeAutopilot::Parse(const std::string& text) {
     if (!num.empty() && end && *end == '\0' && kmh > 0.0f && kmh < 1000.0f) return Cruise(kmh);
     return zel::Error{"piloto automático: velocidade inválida em '" + text + "'"};
   }
-  return zel::Error{"piloto automático desconhecido: '" + text + "' (use cruise:KMH ou wheelie)"};
+  return zel::Error{"piloto automático desconhecido: '" + text + "' (use cruise:KMH, wheelie ou wheelie:GRAUS)"};
 }
 
 BikeAutopilot BikeAutopilot::Cruise(float kmh) {
@@ -29,9 +38,10 @@ BikeAutopilot BikeAutopilot::Cruise(float kmh) {
   return a;
 }
 
-BikeAutopilot BikeAutopilot::Wheelie() {
+BikeAutopilot BikeAutopilot::Wheelie(float pitch) {
   BikeAutopilot a;
   a.mode = Mode::Wheelie;
+  a.holdPitch = pitch;
   return a;
 }
 
@@ -57,6 +67,20 @@ void BikeAutopilot::Drive(const ZelController& bike, InputData& in, float dt) {
   const float rate = dt > 0.0f && havePitch_ ? (p - lastPitch_) / dt : 0.0f;
   lastPitch_ = p;
   havePitch_ = true;
+  if (holdPitch > steepPitch || aim_ > steepPitch) {
+    // A steep hold is reached in stages: from below the aim climbs from where the nose is, and
+    // slows over the last degrees, since nothing brings an overshoot back.
+    if (!steep_) aim_ = std::max(p, 0.0f);
+    steep_ = true;
+    const bool settling = holdPitch > aim_ && holdPitch - aim_ < settleBand;
+    aim_ = zel::MoveTowards(aim_, holdPitch, (settling ? settleRate : climbRate) * dt);
+    if (holdPitch > steepPitch || aim_ > steepPitch) {
+      DriveSteep(bike, in, rate);
+      return;
+    }
+    aim_ = holdPitch;  // back down: the usual control takes over
+    steep_ = false;
+  }
   const float ahead = p + rate * lookAhead;
   // Throttle in proportion to how far the nose is below the held pitch lifts it without the
   // overshoot of full throttle; the brake only when it is far too high, since braking also bleeds
@@ -66,6 +90,19 @@ void BikeAutopilot::Drive(const ZelController& bike, InputData& in, float dt) {
   else in.throttle = zel::Clamp(holdThrottle + pitchGain * (holdPitch - ahead), 0.0f, 1.0f);
   // With the rear wheel gripping nothing holds the heading on one wheel: a small yaw grows within
   // a second. Counter-steer on the yaw rate, as a rider does with the bars and his weight.
+  if (bike.rb) in.steering = zel::Clamp(-yawGain * bike.rb->angularVelocity().y, -maxSteer, maxSteer);
+}
+
+void BikeAutopilot::DriveSteep(const ZelController& bike, InputData& in, float rate) {
+  // Above about 55 degrees the balance torque and gravity nearly cancel: the nose hangs on an
+  // unstable point near 60. Below it gravity lowers the nose, so coasting is the way down and a
+  // little throttle the way up. The brake helps only a little, and only once the balance torque
+  // is full: below that, slowing the frame against the rolling wheels lifts the nose, and
+  // every brake bleeds the speed the wheelie lives on.
+  const float u = steepGain * (aim_ - bike.wheelieAngle) - steepDamping * rate;
+  if (u >= 0.0f) in.throttle = std::min(u, 1.0f);
+  else if (bike.wheelieAngle > brakePitch) in.throttle = std::max(steepBrakeGain * u, -1.0f);
+  else in.throttle = 0.0f;
   if (bike.rb) in.steering = zel::Clamp(-yawGain * bike.rb->angularVelocity().y, -maxSteer, maxSteer);
 }
 

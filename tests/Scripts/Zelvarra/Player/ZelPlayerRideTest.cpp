@@ -1,6 +1,10 @@
 // The rider on a bike ridden by the balancing autopilot on the flat test map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include "RiderStand.h"
 #include "Scripts/Zelvarra/Bike/BikeAutopilot.h"
 
@@ -16,8 +20,9 @@ class RiderRide : public zeltest::RiderStand {
       pilot.Drive(*bike, *input, kStep);
       Frame();
       if (getenv("RIDER_DEBUG") && i % 10 == 0)
-        printf("t %.2f speed %.1f pitch %.1f state %d crashed %d\n", engine.time.time, bike->bikeSpeed,
-               bike->wheelieAngle, static_cast<int>(rider->state), bike->crashed);
+        printf("t %.2f speed %.1f pitch %.1f aim %.1f throttle %.2f state %d crashed %d lhand y %.3f\n", engine.time.time,
+               bike->bikeSpeed, bike->wheelieAngle, pilot.AimedPitch(), input->throttle, static_cast<int>(rider->state),
+               bike->crashed, rider->lhandtarget->Position().y);
       if (pred()) return true;
     }
     return false;
@@ -36,6 +41,57 @@ TEST_F(RiderRide, RidingThenWheelieWithTheBalancingAutopilot) {
   EXPECT_EQ(rider->state, AnimState::wheelie);
   EXPECT_GT(rider->wheelie, 0.4f) << "the pitch factor follows the bike";
   EXPECT_LT(glm::distance(rider->lhandtarget->Position(), rider->handgripL->Position()), 1e-3f);
+}
+
+
+
+// On the flat map the test bike's nose hangs on an unstable point just above 60 degrees (balance
+// torque against gravity); the autopilot holds it there, which is as high as a seated wheelie goes.
+TEST_F(RiderRide, SteepSeatedWheelieEntersTrickBAndSinksBackToTheWheelie) {
+  ASSERT_TRUE(RideUntil(20, [&] { return rider->state == AnimState::wheelie; }));
+  RideUntil(2, [] { return false; });
+  pilot.holdPitch = 60.5f;
+  ASSERT_TRUE(RideUntil(10, [&] { return bike->wheelieAngle > 60.0f || bike->crashed; }));
+  ASSERT_FALSE(bike->crashed) << "pitch " << bike->wheelieAngle;
+  ASSERT_EQ(rider->state, AnimState::wheelie);
+  // The trick button is pressed while the nose is above 60; a press at 60 or below would be
+  // consumed without effect, so it is repeated until the rider takes it.
+  float pressedAt = 0;
+  ASSERT_TRUE(RideUntil(3, [&] {
+    if (rider->state == AnimState::TrickB) return true;
+    if (bike->wheelieAngle > 60.0f && !input->doTrick && rider->canChangeState) {
+      input->doTrick = true;
+      pressedAt = bike->wheelieAngle;
+    }
+    return bike->crashed;
+  }));
+  ASSERT_EQ(rider->state, AnimState::TrickB) << "pitch " << bike->wheelieAngle;
+  EXPECT_GT(pressedAt, 60.0f);
+  // Back under the balance point at once, where the nose can be held; the trick lasts down to 55.
+  pilot.holdPitch = 58.0f;
+  float low = 90, high = 0;
+  RideUntil(3, [&] {
+    low = std::min(low, bike->wheelieAngle);
+    high = std::max(high, bike->wheelieAngle);
+    return rider->state != AnimState::TrickB || bike->crashed;
+  });
+  ASSERT_FALSE(bike->crashed) << "pitch " << bike->wheelieAngle;
+  EXPECT_EQ(rider->state, AnimState::TrickB) << "pitch " << low << ".." << high;
+  EXPECT_GT(low, 55.0f);
+  EXPECT_LT(high, bike->scrapeAngle);
+  EXPECT_FALSE(rider->raspou);
+  EXPECT_GT(bike->bikeSpeed, 20.0f);
+  // Lowering the held pitch coasts the nose down; below 55 the rider leaves the trick for the
+  // seated wheelie, which goes on.
+  pilot.holdPitch = 30.0f;
+  ASSERT_TRUE(RideUntil(5, [&] { return rider->state != AnimState::TrickB || bike->crashed; }));
+  EXPECT_FALSE(bike->crashed);
+  EXPECT_EQ(rider->state, AnimState::wheelie);
+  EXPECT_LT(bike->wheelieAngle, 55.0f);
+  RideUntil(3, [] { return false; });
+  EXPECT_FALSE(bike->crashed);
+  EXPECT_TRUE(bike->onWheelie);
+  EXPECT_EQ(rider->state, AnimState::wheelie) << "pitch " << bike->wheelieAngle;
 }
 
 }  // namespace
