@@ -41,7 +41,10 @@ class RigData : public zel::Asset {
   void ResetRotation();
   /// An error naming the first array that does not hold one entry per state.
   zel::Result<void> Validate() const;
-  /// The asset loader: the JSON record, strict, and every array of eight entries.
+  /// The asset loader: the JSON record, strict, and every array of eight entries. A file may
+  /// start from another one, `"base": "rider/rider_poses.json"`, and then give either whole
+  /// arrays or single states of an array by name or number, `"hips": {"TrickB": [0, -0.2, -0.5]}`,
+  /// so a bike's own pose set holds only what differs.
   static zel::Result<std::unique_ptr<RigData>> LoadAsset(zel::Engine& engine, const std::string& path);
 };
 

@@ -52,6 +52,44 @@ TEST_F(RiderStand, PoseFileWithAShortArrayFailsToLoad) {
   EXPECT_NE(r.error().find("lfoot"), std::string::npos) << r.error();
 }
 
+// A bike's own pose set names the shared one and lists only what differs.
+TEST_F(RiderStand, PoseFileOnABaseChangesOnlyTheStatesItNames) {
+  auto based = engine.assets().Load<Zelvarra::RigData>("rider_test/based_poses.json");
+  ASSERT_TRUE(based) << based.error();
+  auto base = engine.assets().Load<Zelvarra::RigData>("rider/rider_poses.json");
+  ASSERT_TRUE(base) << base.error();
+  const auto& b = *based.value();
+  const auto& a = *base.value();
+  for (int i = 0; i < Zelvarra::kAnimStateCount; ++i) {
+    SCOPED_TRACE(i);
+    if (i == 3) EXPECT_EQ(b.hips[i], Vec3(0, 0.3f, 0));                    // by number
+    else if (i == 7) EXPECT_EQ(b.hips[i], Vec3(0.1f, -0.2f, -0.5f));       // by name
+    else EXPECT_EQ(b.hips[i], a.hips[i]);
+    EXPECT_EQ(b.lfoot[i], Vec3(1, 0, 0));                                  // a whole array
+    EXPECT_EQ(b.rfoot[i], a.rfoot[i]);
+    EXPECT_NEAR(glm::dot(b.hipsRot[i], a.hipsRot[i]), 1.0f, kEps);
+  }
+}
+
+TEST_F(RiderStand, PoseFileOnABaseFailsWithTheReason) {
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"rider_test/based_bad_state.json", "no state 'Flying'"},
+      {"rider_test/based_on_itself.json", "chain too long"},
+      {"rider_test/based_on_missing.json", "no_such_poses.json"},
+      {"rider_test/based_unknown_field.json", "hipz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto r = engine.assets().Load<Zelvarra::RigData>(c.file);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find(c.message), std::string::npos) << r.error();
+  }
+}
+
 TEST_F(RiderStand, StartLoadsTheStatePoseAndHipRotation) {
   const auto& rd = *rider->rd;
   EXPECT_EQ(rider->hippos, rd.hips[0]);
