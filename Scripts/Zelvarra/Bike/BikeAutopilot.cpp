@@ -67,42 +67,60 @@ void BikeAutopilot::Drive(const ZelController& bike, InputData& in, float dt) {
   const float rate = dt > 0.0f && havePitch_ ? (p - lastPitch_) / dt : 0.0f;
   lastPitch_ = p;
   havePitch_ = true;
-  if (holdPitch > steepPitch || aim_ > steepPitch) {
-    // A steep hold is reached in stages: from below the aim climbs from where the nose is, and
-    // slows over the last degrees, since nothing brings an overshoot back.
+  // A held steep wheelie bleeds speed, mostly through the brake that holds it; before the speed
+  // is gone the nose comes down to a low wheelie, which builds it again.
+  if (holdPitch <= steepPitch || bike.bikeSpeed > steepResumeKmh) recovering_ = false;
+  else if (bike.bikeSpeed < steepMinKmh) recovering_ = true;
+  const float hold = recovering_ ? recoverPitch : holdPitch;
+  if (hold > steepPitch || aim_ > steepPitch) {
+    // A steep hold is reached in stages: from below the aim climbs from where the nose is, slows
+    // over the last degrees of a hold under the balance point, where nothing takes an overshoot
+    // back, and past that point climbs on a little faster, held by the brake.
     if (!steep_) aim_ = std::max(p, 0.0f);
     steep_ = true;
-    const bool settling = holdPitch > aim_ && holdPitch - aim_ < settleBand;
-    aim_ = zel::MoveTowards(aim_, holdPitch, (settling ? settleRate : climbRate) * dt);
-    if (holdPitch > steepPitch || aim_ > steepPitch) {
-      DriveSteep(bike, in, rate);
+    const bool settling = hold > aim_ && hold - aim_ < settleBand;
+    const float climb = hold < aim_ ? sinkRate : aim_ >= brakePitch ? braceRate : settling ? settleRate : climbRate;
+    aim_ = zel::MoveTowards(aim_, hold, climb * dt);
+    // On the way down the usual control takes over once the nose is below the steep range.
+    if (hold > steepPitch || (aim_ > steepPitch && p > steepPitch)) {
+      DriveSteep(bike, in, hold, rate, dt);
       return;
     }
-    aim_ = holdPitch;  // back down: the usual control takes over
+    aim_ = hold;  // back down: the usual control takes over
     steep_ = false;
   }
   const float ahead = p + rate * lookAhead;
   // Throttle in proportion to how far the nose is below the held pitch lifts it without the
   // overshoot of full throttle; the brake only when it is far too high, since braking also bleeds
   // the speed the wheelie needs.
-  if (ahead > holdPitch + brakeAbove && bike.bikeSpeed > 15.0f) in.throttle = -1.0f;
-  else if (ahead > holdPitch + brakeAbove) in.throttle = holdThrottle;
-  else in.throttle = zel::Clamp(holdThrottle + pitchGain * (holdPitch - ahead), 0.0f, 1.0f);
+  if (ahead > hold + brakeAbove && bike.bikeSpeed > 15.0f) in.throttle = -1.0f;
+  else if (ahead > hold + brakeAbove) in.throttle = holdThrottle;
+  else in.throttle = zel::Clamp(holdThrottle + pitchGain * (hold - ahead), 0.0f, 1.0f);
   // With the rear wheel gripping nothing holds the heading on one wheel: a small yaw grows within
   // a second. Counter-steer on the yaw rate, as a rider does with the bars and his weight.
   if (bike.rb) in.steering = zel::Clamp(-yawGain * bike.rb->angularVelocity().y, -maxSteer, maxSteer);
 }
 
-void BikeAutopilot::DriveSteep(const ZelController& bike, InputData& in, float rate) {
+void BikeAutopilot::DriveSteep(const ZelController& bike, InputData& in, float hold, float rate, float dt) {
   // Above about 55 degrees the balance torque and gravity nearly cancel: the nose hangs on an
   // unstable point near 60. Below it gravity lowers the nose, so coasting is the way down and a
-  // little throttle the way up. The brake helps only a little, and only once the balance torque
-  // is full: below that, slowing the frame against the rolling wheels lifts the nose, and
-  // every brake bleeds the speed the wheelie lives on.
-  const float u = steepGain * (aim_ - bike.wheelieAngle) - steepDamping * rate;
-  if (u >= 0.0f) in.throttle = std::min(u, 1.0f);
-  else if (bike.wheelieAngle > brakePitch) in.throttle = std::max(steepBrakeGain * u, -1.0f);
-  else in.throttle = 0.0f;
+  // little throttle the way up. Above it only the brake brings the nose down, and it must be
+  // held on a little all the time; every brake bleeds the speed the wheelie lives on.
+  const float p = bike.wheelieAngle;
+  const float u = steepGain * (aim_ - p) - steepDamping * rate;
+  const float perBrake = bike.wbrakePower * bike.wheelieMod4590;
+  if (p > brakePitch && perBrake > 0.0f) {
+    const float err = p - aim_;
+    holdBrake_ = zel::Clamp(holdBrake_ + brakeLearn * err * dt, 0.0f, perBrake);
+    const float want = brakeStiffness * err + brakeDamping * rate + holdBrake_;
+    // Up here the nose rises by itself: throttle would only throw it past the fall angle.
+    in.throttle = want > 0.0f ? -std::min(want / perBrake, 1.0f) : 0.0f;
+  } else {
+    // On the way down a little throttle catches the nose; more, this close to the balance
+    // point, throws it back up past where it came from.
+    holdBrake_ = 0.0f;
+    in.throttle = zel::Clamp(u, 0.0f, hold < aim_ ? sinkThrottle : 1.0f);
+  }
   if (bike.rb) in.steering = zel::Clamp(-yawGain * bike.rb->angularVelocity().y, -maxSteer, maxSteer);
 }
 

@@ -22,7 +22,7 @@ class BikeAutopilot {
   void Drive(const ZelController& bike, InputData& in, float dt);
 
   /// Wheelie: the pitch aimed at this frame, which climbs or sinks toward `holdPitch`.
-  float AimedPitch() const { return steep_ ? aim_ : holdPitch; }
+  float AimedPitch() const { return steep_ ? aim_ : recovering_ ? recoverPitch : holdPitch; }
 
   Mode mode = Mode::Cruise;
   /// Cruise speed in km/h.
@@ -30,8 +30,8 @@ class BikeAutopilot {
   /// Wheelie: speed (km/h) at which the front is lifted.
   float liftKmh = 30.0f;
   /// Wheelie: pitch (degrees) held. May be changed during a ride; above `steepPitch` the aim
-  /// climbs to it at `climbRate`. On the base bike about 60 is the most that holds: past its
-  /// balance point nothing brings the nose back and the bike loops over.
+  /// climbs to it at `climbRate`. On the base bike the nose balances near 60; above that only
+  /// the brake holds it, which bleeds speed, so such a hold lasts a few seconds at a time.
   float holdPitch = 30.0f;
   /// Wheelie: how far ahead the pitch is read (s), since the throttle takes a moment to act.
   float lookAhead = 0.3f;
@@ -55,18 +55,36 @@ class BikeAutopilot {
   /// Steep wheelie: throttle per degree below the aim and per degree/s of pitch rate.
   float steepGain = 0.1f;
   float steepDamping = 0.02f;
-  /// Steep wheelie: brake per unit of the same error, used only above `brakePitch`.
-  float steepBrakeGain = 1.0f;
+  /// Steep wheelie: above `brakePitch` the nose is held with the brake. What is asked is a
+  /// nose-down angular acceleration (rad/s^2) per degree above the aim, per degree/s of climb,
+  /// and a slow part that learns what holding the nose at the aim takes; the brake that gives it
+  /// follows from the bike's own brake torque there (`wbrakePower` x wheelieMod4590).
   float brakePitch = 60.0f;
+  float brakeStiffness = 1.5f;
+  float brakeDamping = 0.3f;
+  float brakeLearn = 1.0f;
+  /// Steep wheelie: the aim climbs this fast (degrees per second) above `brakePitch`, where the
+  /// brake takes an overshoot back.
+  float braceRate = 3.0f;
+  /// Steep wheelie: how fast (degrees per second) the aim sinks toward a lower `holdPitch`.
+  float sinkRate = 4.0f;
+  float sinkThrottle = 0.1f;
+  /// Steep wheelie: below `steepMinKmh` the nose is brought down to `recoverPitch` until the
+  /// speed is back above `steepResumeKmh`.
+  float steepMinKmh = 25.0f;
+  float steepResumeKmh = 50.0f;
+  float recoverPitch = 30.0f;
 
  private:
-  void DriveSteep(const ZelController& bike, InputData& in, float rate);
+  void DriveSteep(const ZelController& bike, InputData& in, float hold, float rate, float dt);
 
   bool lifting_ = false;
   bool havePitch_ = false;
   bool steep_ = false;
+  bool recovering_ = false;
   float lastPitch_ = 0.0f;
   float aim_ = 0.0f;
+  float holdBrake_ = 0.0f;
 };
 
 }  // namespace Zelvarra

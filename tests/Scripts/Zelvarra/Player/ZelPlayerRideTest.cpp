@@ -45,8 +45,8 @@ TEST_F(RiderRide, RidingThenWheelieWithTheBalancingAutopilot) {
 
 
 
-// On the flat map the test bike's nose hangs on an unstable point just above 60 degrees (balance
-// torque against gravity); the autopilot holds it there, which is as high as a seated wheelie goes.
+// On the flat map the test bike's nose hangs on an unstable point near 60 degrees (balance torque
+// against gravity); the autopilot holds it just above, on the brake, and then just below.
 TEST_F(RiderRide, SteepSeatedWheelieEntersTrickBAndSinksBackToTheWheelie) {
   ASSERT_TRUE(RideUntil(20, [&] { return rider->state == AnimState::wheelie; }));
   RideUntil(2, [] { return false; });
@@ -92,6 +92,57 @@ TEST_F(RiderRide, SteepSeatedWheelieEntersTrickBAndSinksBackToTheWheelie) {
   EXPECT_FALSE(bike->crashed);
   EXPECT_TRUE(bike->onWheelie);
   EXPECT_EQ(rider->state, AnimState::wheelie) << "pitch " << bike->wheelieAngle;
+}
+
+// Past the scrape angle the tail drags; the brake holds the nose up there and brings it back, and
+// once the tail has scraped the rider leaves trick B as soon as the nose is back under that angle.
+TEST_F(RiderRide, TrickBHeldPastTheScrapeAngleEndsOnceTheNoseSinksBelowIt) {
+  ASSERT_TRUE(RideUntil(20, [&] { return rider->state == AnimState::wheelie; }));
+  RideUntil(2, [] { return false; });
+  pilot.holdPitch = 62.0f;
+  ASSERT_TRUE(RideUntil(10, [&] { return bike->wheelieAngle > 60.5f || bike->crashed; }));
+  ASSERT_FALSE(bike->crashed) << "pitch " << bike->wheelieAngle;
+  ASSERT_TRUE(RideUntil(3, [&] {
+    if (rider->state == AnimState::TrickB) return true;
+    if (bike->wheelieAngle > 60.0f && !input->doTrick && rider->canChangeState) input->doTrick = true;
+    return bike->crashed;
+  }));
+  ASSERT_EQ(rider->state, AnimState::TrickB) << "pitch " << bike->wheelieAngle;
+  EXPECT_FALSE(rider->raspou);
+  // Up past the scrape angle and held there on the brake.
+  pilot.holdPitch = bike->scrapeAngle + 2.0f;
+  ASSERT_TRUE(RideUntil(6, [&] { return rider->raspou || bike->crashed || rider->state != AnimState::TrickB; }));
+  ASSERT_FALSE(bike->crashed) << "pitch " << bike->wheelieAngle;
+  ASSERT_EQ(rider->state, AnimState::TrickB);
+  EXPECT_TRUE(rider->raspou);
+  EXPECT_GT(bike->wheelieAngle, bike->scrapeAngle);
+  float high = 0;
+  RideUntil(1, [&] {
+    high = std::max(high, bike->wheelieAngle);
+    return bike->crashed || rider->state != AnimState::TrickB;
+  });
+  ASSERT_FALSE(bike->crashed) << "pitch " << bike->wheelieAngle;
+  EXPECT_EQ(rider->state, AnimState::TrickB) << "pitch " << bike->wheelieAngle;
+  EXPECT_LT(high, bike->scrapeAngle + 6.0f) << "the brake lets the nose climb on";
+  // Brought back under the scrape angle but above 55: only the scrape ends the trick here.
+  pilot.holdPitch = 61.0f;
+  float low = 90;
+  ASSERT_TRUE(RideUntil(5, [&] {
+    low = std::min(low, bike->wheelieAngle);
+    return rider->state != AnimState::TrickB || bike->crashed;
+  }));
+  ASSERT_FALSE(bike->crashed) << "pitch " << bike->wheelieAngle;
+  EXPECT_EQ(rider->state, AnimState::wheelie);
+  EXPECT_LT(bike->wheelieAngle, bike->scrapeAngle);
+  EXPECT_GT(low, 55.0f);
+  EXPECT_EQ(rider->animOverrideSteering, 0.0f);
+  // And down to the low wheelie, which goes on.
+  pilot.holdPitch = 30.0f;
+  RideUntil(5, [&] { return bike->crashed; });
+  EXPECT_FALSE(bike->crashed) << "pitch " << bike->wheelieAngle;
+  EXPECT_TRUE(bike->onWheelie);
+  EXPECT_EQ(rider->state, AnimState::wheelie) << "pitch " << bike->wheelieAngle;
+  EXPECT_LT(bike->wheelieAngle, 45.0f);
 }
 
 }  // namespace
