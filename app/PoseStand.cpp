@@ -13,6 +13,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 
@@ -85,6 +86,7 @@ class PoseStand : public zel::Behaviour {
   void Hold() {
     // Nothing may drag the frozen stand away (the ride scene's helpers write to the bike).
     if (bike_) bike_->bikeSpeed = 0;
+    TurnBar();
     // One line once the rider has settled (the standing states swap in after their transition).
     if (!reported_ && (held_ += time().deltaTime) >= 1.0f) {
       reported_ = true;
@@ -94,12 +96,32 @@ class PoseStand : public zel::Behaviour {
         zel::Node* b = rider_->node()->FindDeep(bone);
         return b && target ? 100.0f * glm::distance(b->Position(), target->Position()) : -1.0f;
       };
-      std::printf("pose stand: state=%.*s pitch=%.1f gaps lhand=%.1f rhand=%.1f lfoot=%.1f rfoot=%.1f\n",
-                  static_cast<int>(name.size()), name.data(), pitch_, gap("LeftHand", rider_->lhandtarget),
-                  gap("RightHand", rider_->rhandtarget), gap("LeftFoot", rider_->lfoottarget),
-                  gap("RightFoot", rider_->rfoottarget));
+      std::printf(
+          "pose stand: state=%.*s pitch=%.1f gaps lhand=%.1f rhand=%.1f lfoot=%.1f rfoot=%.1f lhand-ground=%.1f\n",
+          static_cast<int>(name.size()), name.data(), pitch_, gap("LeftHand", rider_->lhandtarget),
+          gap("RightHand", rider_->rhandtarget), gap("LeftFoot", rider_->lfoottarget),
+          gap("RightFoot", rider_->rfoottarget), HandAboveGround());
       std::fflush(stdout);
     }
+  }
+
+  // The frozen controller no longer turns the bar; with no steering input its step turns it
+  // halfway to the rider's animated angle (trick B's 65 degrees), so the grips sit where they do
+  // in a ride.
+  void TurnBar() {
+    if (!bike_ || !bike_->handlemesh) return;
+    const zel::Quat a = zel::AngleAxis(bike_->animationSteer, zel::kUp);
+    bike_->handlemesh->SetLocalRotation(glm::normalize(zel::Quat(a.w + 1.0f, a.x, a.y, a.z)));
+  }
+
+  // Height of the left hand target above the ground under it, in cm (-1: no ground within 3 m).
+  float HandAboveGround() {
+    if (!rider_->lhandtarget) return -1.0f;
+    zel::RaycastHit hit;
+    const zel::Vec3 from = rider_->lhandtarget->Position() + zel::kUp;
+    auto* world = engine().FindSystem<zel::PhysicsWorld>();
+    if (!world || !world->Raycast(from, -zel::kUp, hit, 4.0f, rider_->levelmask)) return -1.0f;
+    return 100.0f * (rider_->lhandtarget->Position().y - hit.point.y);
   }
 
   void PlaceCamera() {

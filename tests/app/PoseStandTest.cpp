@@ -57,26 +57,38 @@ TEST_F(PoseStandRun, StateByNameOrNumberPitchedAndHeld) {
 
 // Every stored pose on a small, a sport and a big bike: each hand and foot reaches its IK target
 // (an arm or leg too short for the bike's grips or pegs leaves a gap). In trick B the right hand
-// lets go of the bar while the left one drags on the ground.
+// keeps the grip of the turned handlebar while the left one is pressed onto the ground, from just
+// above the trick's entry angle to just below the fall angle.
 TEST_F(PoseStandRun, HandsAndFeetReachTheirTargetsInEveryState) {
-  static const std::regex gaps(R"(state=(\w+) .*lhand=([0-9.-]+) rhand=([0-9.-]+) lfoot=([0-9.-]+) rfoot=([0-9.-]+))");
+  static const std::regex gaps(
+      R"(state=(\w+) .*lhand=([0-9.-]+) rhand=([0-9.-]+) lfoot=([0-9.-]+) rfoot=([0-9.-]+) lhand-ground=([0-9.-]+))");
+  struct Case {
+    int state;
+    const char* pitch;  // empty: the state's usual angle
+    float cm;           // the largest gap allowed
+  };
+  std::vector<Case> cases;
+  for (int state = 0; state < 7; ++state) cases.push_back({state, "", 1.0f});
+  // In trick B the arms are close to full stretch.
+  cases.push_back({7, "", 2.0f});
+  cases.push_back({7, "61", 2.0f});
+  cases.push_back({7, "78", 2.0f});
   for (int bike : {0, 6, 7})
-    for (int state = 0; state < 8; ++state) {
-      const std::string args = "--bike " + std::to_string(bike) + " --state " + std::to_string(state);
+    for (const Case& c : cases) {
+      std::string args = "--bike " + std::to_string(bike) + " --state " + std::to_string(c.state);
+      if (*c.pitch) args += std::string(" --pitch ") + c.pitch;
       SCOPED_TRACE(args);
       ASSERT_EQ(Run("--pose-stand --duration 1.5 " + args), 0) << err;
       auto stand = LinesWith("pose stand:");
       ASSERT_EQ(stand.size(), 1u) << out;
       std::smatch m;
       ASSERT_TRUE(std::regex_search(stand[0], m, gaps)) << stand[0];
-      const float cm = 1.0f;
-      EXPECT_LT(std::stof(m[2]), cm) << stand[0];
-      if (state != 7) {  // trick B lets go of the bar with the right hand
-        EXPECT_LT(std::stof(m[3]), cm) << stand[0];
+      for (int i = 2; i <= 5; ++i) {
+        EXPECT_GE(std::stof(m[i]), 0.0f) << "limb or target missing: " << stand[0];
+        EXPECT_LT(std::stof(m[i]), c.cm) << stand[0];
       }
-      EXPECT_LT(std::stof(m[4]), cm) << stand[0];
-      EXPECT_LT(std::stof(m[5]), cm) << stand[0];
-      for (int i = 2; i <= 5; ++i) EXPECT_GE(std::stof(m[i]), 0.0f) << "limb or target missing: " << stand[0];
+      // The rider's handOffsetY is 6 cm: the dragged hand rests just above the ground.
+      if (c.state == 7) EXPECT_NEAR(std::stof(m[6]), 6.0f, 1.0f) << "hand not on the ground: " << stand[0];
     }
 }
 

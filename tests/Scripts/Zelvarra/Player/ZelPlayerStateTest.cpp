@@ -270,8 +270,15 @@ TEST_F(RiderStand, TrickBDragsTheLeftHandOnTheGround) {
       entered = true;
     }
     rider->raspou = false;  // the stand moves the bike by hand; no scrape to come back from
-    Frame(40);
+    // The frozen controller does not turn the bar; with no steering its step turns it halfway to
+    // the rider's animated angle, and the trick's left-hand pose is authored for that bar.
+    for (int i = 0; i < 40; ++i) {
+      const zel::Quat a = zel::AngleAxis(bike->animationSteer, zel::kUp);
+      bike->handlemesh->SetLocalRotation(glm::normalize(zel::Quat(a.w + 1.0f, a.x, a.y, a.z)));
+      Frame();
+    }
     ASSERT_EQ(rider->state, AnimState::TrickB);
+    EXPECT_GT(bike->animationSteer, 60.0f) << "the rider turns the bar for the trick";
     EXPECT_GT(rider->openhand, 0.0f) << "past 60 degrees the fingers open";
     // The stored pose puts the grip below the ground, so the ray has something to clamp.
     EXPECT_LT(rider->handgripL->Position().y, rider->handOffsetY);
