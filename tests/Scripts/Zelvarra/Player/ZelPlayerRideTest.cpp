@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "RiderStand.h"
+#include "Scripts/DesafioTwin/DesafioTwin.h"
 #include "Scripts/Zelvarra/Bike/BikeAutopilot.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 using Zelvarra::AnimState;
@@ -97,6 +99,26 @@ TEST_F(RiderRide, SteepSeatedWheelieEntersTrickBAndSinksBackToTheWheelie) {
 // Past the scrape angle the tail drags; the brake holds the nose up there and brings it back, and
 // once the tail has scraped the rider leaves trick B as soon as the nose is back under that angle.
 TEST_F(RiderRide, TrickBHeldPastTheScrapeAngleEndsOnceTheNoseSinksBelowIt) {
+  auto* twin = engine.CreateNode("Twin")->AddComponent<Zelvarra::DesafioTwin>();
+  // In trick B at 60 degrees or more, once the bar has turned and the pose has blended in, the
+  // pose puts the left grip into the ground and the dragged hand rests on it. Rays onto the flat
+  // map's huge ground box miss about one time in four, so the rider's own ray (down from the
+  // grip) is cast again and only the frames where it finds the ground are checked.
+  auto* world = engine.FindSystem<zel::PhysicsWorld>();
+  ASSERT_NE(world, nullptr);
+  float trickSince = -1, worstHand = 0, highestGrip = -1;
+  int handFrames = 0;
+  auto watchHand = [&] {
+    if (rider->state != AnimState::TrickB) return;
+    if (trickSince < 0) trickSince = engine.time.time;
+    if (engine.time.time - trickSince < 0.5f || bike->wheelieAngle < 60.0f) return;
+    const zel::Vec3 grip = rider->handgripL->Position();
+    highestGrip = std::max(highestGrip, grip.y);
+    zel::RaycastHit hit;
+    if (!world->Raycast(grip + zel::kUp, -zel::kUp, hit, 2.0f, rider->levelmask)) return;
+    ++handFrames;
+    worstHand = std::max(worstHand, std::fabs(rider->lhandtarget->Position().y - (hit.point.y + rider->handOffsetY)));
+  };
   ASSERT_TRUE(RideUntil(20, [&] { return rider->state == AnimState::wheelie; }));
   RideUntil(2, [] { return false; });
   pilot.holdPitch = 62.0f;
@@ -111,19 +133,27 @@ TEST_F(RiderRide, TrickBHeldPastTheScrapeAngleEndsOnceTheNoseSinksBelowIt) {
   EXPECT_FALSE(rider->raspou);
   // Up past the scrape angle and held there on the brake.
   pilot.holdPitch = bike->scrapeAngle + 2.0f;
-  ASSERT_TRUE(RideUntil(6, [&] { return rider->raspou || bike->crashed || rider->state != AnimState::TrickB; }));
+  ASSERT_TRUE(RideUntil(6, [&] {
+    watchHand();
+    return rider->raspou || bike->crashed || rider->state != AnimState::TrickB;
+  }));
   ASSERT_FALSE(bike->crashed) << "pitch " << bike->wheelieAngle;
   ASSERT_EQ(rider->state, AnimState::TrickB);
   EXPECT_TRUE(rider->raspou);
   EXPECT_GT(bike->wheelieAngle, bike->scrapeAngle);
   float high = 0;
   RideUntil(1, [&] {
+    watchHand();
     high = std::max(high, bike->wheelieAngle);
     return bike->crashed || rider->state != AnimState::TrickB;
   });
   ASSERT_FALSE(bike->crashed) << "pitch " << bike->wheelieAngle;
   EXPECT_EQ(rider->state, AnimState::TrickB) << "pitch " << bike->wheelieAngle;
   EXPECT_LT(high, bike->scrapeAngle + 6.0f) << "the brake lets the nose climb on";
+  EXPECT_GT(handFrames, 10);
+  EXPECT_LT(highestGrip, rider->handOffsetY) << "the pose's left hand does not reach the ground";
+  EXPECT_LT(worstHand, 1e-3f) << "the left hand leaves the ground";
+  EXPECT_TRUE(twin->trickB);
   // Brought back under the scrape angle but above 55: only the scrape ends the trick here.
   pilot.holdPitch = 61.0f;
   float low = 90;
