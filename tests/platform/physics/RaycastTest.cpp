@@ -117,4 +117,75 @@ TEST_F(BigGroundRayTest, ShortRaysLandExactlyOnLargeBoxes) {
   }
 }
 
+// The bikes' ground probes are short rays straight down from wherever a wheel is: every one of a
+// grid of them must land on the flat map's ground slab (a collider with its centre shifted down).
+TEST_F(BigGroundRayTest, EveryShortRayOfAGridLandsOnAShiftedSlab) {
+  Node* ground = engine.CreateNode("Ground");
+  auto* box = ground->AddComponent<BoxCollider>();
+  box->size = {6000, 1, 6000};
+  box->center = {0, -0.5f, 0};
+  auto& world = engine.GetSystem<PhysicsWorld>();
+  int misses = 0, wrong = 0, rays = 0;
+  std::string first;
+  for (float x = -40.0f; x <= 40.0f; x += 1.37f)
+    for (float z = -40.0f; z <= 40.0f; z += 1.91f)
+      for (float y : {0.3f, 0.77f, 1.4f, 2.0f}) {
+        ++rays;
+        RaycastHit hit;
+        if (!world.Raycast({x, y, z}, {0, -1, 0}, hit, y + 1.0f)) {
+          if (misses++ == 0) first = std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z);
+        } else if (std::abs(hit.point.y) > 1e-3f || std::abs(hit.distance - y) > 1e-3f) {
+          ++wrong;
+        }
+      }
+  EXPECT_EQ(misses, 0) << "of " << rays << " rays; the first from (" << first << ")";
+  EXPECT_EQ(wrong, 0) << "of " << rays << " rays";
+}
+
+// A body of several colliders: the ray names the one it hits and the face's world normal, on a
+// turned body too.
+TEST_F(BigGroundRayTest, RaysOnABodyOfTwoBoxesAndASphereNameTheColliderHit) {
+  RigidBody* body = Body("Frame", {0, 2, 0}, 10.0f);
+  body->isKinematic = true;
+  body->node()->SetRotation(AngleAxis(90.0f, {0, 1, 0}));  // local +x points to world -z
+  Node* front = engine.CreateNode("Front", body->node());
+  front->SetLocalPosition({2, 0, 0});
+  auto* frontBox = front->AddComponent<BoxCollider>();
+  frontBox->size = {1, 1, 1};
+  Node* back = engine.CreateNode("Back", body->node());
+  back->SetLocalPosition({-2, 0, 0});
+  auto* backBox = back->AddComponent<BoxCollider>();
+  backBox->size = {1, 1, 1};
+  auto* ball = body->node()->AddComponent<SphereCollider>();
+  ball->radius = 0.5f;
+  struct Case {
+    Vec3 origin, dir;
+    const Collider* collider;
+    float distance;
+    Vec3 normal;
+  };
+  const Case cases[] = {
+      {{0, 2, -10}, {0, 0, 1}, frontBox, 7.5f, {0, 0, -1}},  // local +x is world -z
+      {{0, 2, 10}, {0, 0, -1}, backBox, 7.5f, {0, 0, 1}},
+      {{0, 10, -2}, {0, -1, 0}, frontBox, 7.5f, {0, 1, 0}},
+      {{0, 10, 0}, {0, -1, 0}, ball, 7.5f, {0, 1, 0}},
+  };
+  auto& world = engine.GetSystem<PhysicsWorld>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.origin.x << " " << c.origin.y << " " << c.origin.z);
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(c.origin, c.dir, hit, 20.0f));
+    EXPECT_EQ(hit.collider, c.collider);
+    EXPECT_EQ(hit.body, body);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(glm::distance(hit.normal, c.normal), 0.0f, 1e-3f);
+  }
+  std::vector<RaycastHit> all;
+  EXPECT_EQ(world.RaycastAll({0, 2, -10}, {0, 0, 1}, all, 20.0f), 3) << "front box, ball, back box";
+  // Starting inside a box, the ray leaves it without a hit and goes on to the next collider.
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({0, 2, -2}, {0, 0, 1}, hit, 20.0f));
+  EXPECT_EQ(hit.collider, ball);
+}
+
 }  // namespace
