@@ -53,6 +53,24 @@ void RideDirector::OnUpdate() {
     } else {
       pilot.Drive(*bike, *in, time().deltaTime);
     }
+    // Pressed as the trick button is, again every quarter second until the rider takes it: the
+    // rider decides what a press does at the bike's pitch, and drops one too early.
+    const Zelvarra::ZelPlayer* rider = spawner->zelplayer;
+    if (trickAt >= 0 && now >= trickAt && bike->onWheelie && rider) {
+      if (rider->state == Zelvarra::AnimState::TrickA || rider->state == Zelvarra::AnimState::TrickB) {
+        trickAt = -1.0f;
+      } else if (!in->doTrick && now - lastTrickPress_ >= 0.25f) {
+        in->doTrick = true;
+        lastTrickPress_ = now;
+        if (report && !trickPressed_) std::printf("trick pressed from t=%.2fs: pitch=%.1f\n", now, bike->wheelieAngle);
+        trickPressed_ = true;
+      }
+    }
+  }
+  if (const Zelvarra::ZelPlayer* rider = spawner->zelplayer; rider && report) {
+    if (trickPressed_ && rider->state != lastState_)
+      std::printf("rider state at t=%.2fs: %s\n", now, std::string(Zelvarra::AnimStateName(rider->state)).c_str());
+    lastState_ = rider->state;
   }
 
   FallManager* fm = FallManager::Instance;

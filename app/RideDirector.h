@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scripts/Zelvarra/Bike/BikeAutopilot.h"
+#include "Scripts/Zelvarra/Player/AnimState.h"
 #include "platform/core/Behaviour.h"
 
 namespace Zelvarra {
@@ -19,6 +20,8 @@ class RideDirector : public zel::Behaviour {
   bool usePilot = false;
   Zelvarra::BikeAutopilot pilot;
   float crashAt = -1.0f;
+  /// Game time (s) from which the trick is pressed in a wheelie until the rider takes it; negative: never.
+  float trickAt = -1.0f;
   float autoReset = -1.0f;
   bool firstPerson = false;
   /// Print crash, fall screen and reset events.
@@ -31,6 +34,9 @@ class RideDirector : public zel::Behaviour {
  private:
   Zelvarra::ZelController* Bike() const;
   bool wasCrashed_ = false;
+  bool trickPressed_ = false;
+  float lastTrickPress_ = -1.0f;
+  Zelvarra::AnimState lastState_ = Zelvarra::AnimState::Idle;
   bool fallShown_ = false;
   bool viewSet_ = false;
   float fallShownAt_ = 0.0f;

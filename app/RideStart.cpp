@@ -47,8 +47,9 @@ bool AsksForTelemetry(int argc, char** argv) {
 void AddRideOptions(CLI::App& cli, RideOptions& o) {
   cli.add_option("--map", o.map, "Map index: 0 the neighbourhood, 1 the circuit")->check(CLI::NonNegativeNumber);
   cli.add_option("--bike", o.bike, "Index in the bike list (0 first)");
-  cli.add_option("--autopilot", o.autopilot, "Ride without a player: wheelie or cruise:KMH (headless: wheelie)");
+  cli.add_option("--autopilot", o.autopilot, "Ride without a player: wheelie, wheelie:DEGREES (the pitch held) or cruise:KMH (headless: wheelie)");
   cli.add_option("--crash-at", o.crashAt, "With the autopilot: loop the bike over backwards from this game time, s");
+  cli.add_option("--trick-at", o.trickAt, "With the autopilot: from this game time, press the trick in a wheelie until the rider takes it, s");
   cli.add_option("--auto-reset", o.autoReset,
                  "Press reset this many seconds after the fall screen shows (headless: 2; negative: never)");
   cli.add_flag("--fpv", o.firstPerson, "Start in the first-person view");
@@ -93,6 +94,7 @@ bool StartRide(zel::Engine& engine, RideOptions& o, bool headless) {
   director->usePilot = !o.autopilot.empty();
   director->pilot = pilot;
   director->crashAt = o.crashAt;
+  director->trickAt = o.trickAt;
   director->autoReset = o.autoReset;
   director->firstPerson = o.firstPerson;
   director->report = headless;

@@ -17,10 +17,12 @@ namespace zelapp {
 struct RideOptions {
   int map = 0;
   int bike = 0;
-  /// "", "wheelie" or "cruise:KMH"; headless rides default to "wheelie".
+  /// "", "wheelie", "wheelie:DEGREES" or "cruise:KMH"; headless rides default to "wheelie".
   std::string autopilot;
   /// Game time (s) from which the autopilot loops the bike over backwards; negative: never.
   float crashAt = -1.0f;
+  /// Game time (s) from which the trick is pressed in a wheelie until the rider takes it; negative: never.
+  float trickAt = -1.0f;
   /// Seconds the fall screen stays up before the reset button is pressed; negative: never.
   /// Headless rides default to 2.
   float autoReset = -1.0f;
@@ -30,7 +32,7 @@ struct RideOptions {
 
 /// True when the command line names a telemetry file (the ride tool's runs).
 bool AsksForTelemetry(int argc, char** argv);
-/// Adds --map, --bike, --autopilot, --crash-at, --auto-reset and --fpv.
+/// Adds --map, --bike, --autopilot, --crash-at, --trick-at, --auto-reset and --fpv.
 void AddRideOptions(CLI::App& cli, RideOptions& options);
 /// Registers the game's types and loaders, loads "GAME" and the map, and adds the director that
 /// applies the options. False (with a message on stderr) for a bad map, bike or autopilot.
