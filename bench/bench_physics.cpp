@@ -8,6 +8,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/TerrainCollider.h"
 
 namespace {
 
@@ -82,5 +83,34 @@ void BM_PhysicsStepAtRest(benchmark::State& state) {
   for (auto _ : state) world.FixedStep(engine, engine.time.fixedDeltaTime);
 }
 BENCHMARK(BM_PhysicsStepAtRest)->Unit(benchmark::kMicrosecond);
+
+void BM_GroundProbeRay(benchmark::State& state) {
+  // One wheel's ground probe: a short ray down onto the flat map's slab among 64 bodies of a box
+  // and two spheres each (range 0), or onto a height field (range 1).
+  Engine engine;
+  Node* ground = engine.CreateNode("Ground");
+  if (state.range(0) == 0) {
+    auto* box = ground->AddComponent<BoxCollider>();
+    box->size = {6000, 1, 6000};
+    box->center = {0, -0.5f, 0};
+  } else {
+    auto* terrain = ground->AddComponent<TerrainCollider>();
+    terrain->width = terrain->depth = 129;
+    terrain->size = {256, 10, 256};
+    terrain->heights.assign(129 * 129, 0.0f);
+    ground->SetPosition({-128, 0, -128});
+  }
+  for (int i = 0; i < 64; ++i) MakeBike(engine, Vec3((i % 8) * 4.0f - 16, 0, (i / 8) * 6.0f - 24));
+  auto& world = engine.GetSystem<PhysicsWorld>();
+  world.FixedStep(engine, engine.time.fixedDeltaTime);
+  int i = 0;
+  for (auto _ : state) {
+    RaycastHit hit;
+    const Vec3 from(0.37f * (i % 50) - 9.0f, 0.5f, 0.53f * (i / 50 % 50) - 13.0f);
+    benchmark::DoNotOptimize(world.Raycast(from, {0, -1, 0}, hit, 0.8f));
+    ++i;
+  }
+}
+BENCHMARK(BM_GroundProbeRay)->Arg(0)->Arg(1);
 
 }  // namespace
