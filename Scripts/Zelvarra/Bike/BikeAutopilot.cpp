@@ -6,6 +6,7 @@
 #include "Scripts/InputHUB/InputData.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "platform/core/Math.h"
+#include "platform/core/Node.h"
 #include "platform/physics/RigidBody.h"
 
 namespace Zelvarra {
@@ -76,7 +77,10 @@ void BikeAutopilot::Drive(const ZelController& bike, InputData& in, float dt) {
     // A steep hold is reached in stages: from below the aim climbs from where the nose is, slows
     // over the last degrees of a hold under the balance point, where nothing takes an overshoot
     // back, and past that point climbs on a little faster, held by the brake.
-    if (!steep_) aim_ = std::max(p, 0.0f);
+    if (!steep_) {
+      aim_ = std::max(p, 0.0f);
+      holdGas_ = 0.0f;
+    }
     steep_ = true;
     const bool settling = hold > aim_ && hold - aim_ < settleBand;
     const float climb = hold < aim_ ? sinkRate : aim_ >= brakePitch ? braceRate : settling ? settleRate : climbRate;
@@ -102,26 +106,37 @@ void BikeAutopilot::Drive(const ZelController& bike, InputData& in, float dt) {
 }
 
 void BikeAutopilot::DriveSteep(const ZelController& bike, InputData& in, float hold, float rate, float dt) {
-  // Above about 55 degrees the balance torque and gravity nearly cancel: the nose hangs on an
-  // unstable point near 60. Below it gravity lowers the nose, so coasting is the way down and a
-  // little throttle the way up. Above it only the brake brings the nose down, and it must be
-  // held on a little all the time; every brake bleeds the speed the wheelie lives on.
+  // Where the balance torque and gravity cancel the nose hangs on an unstable point (near 60 on
+  // the base bike). Below it gravity lowers the nose, so coasting is the way down and a little
+  // throttle the way up; above it only the brake brings the nose down. The brake is kept for an
+  // overshoot, since under it the bar does nothing (see the steering below) and every brake
+  // bleeds the speed the wheelie lives on.
   const float p = bike.wheelieAngle;
-  const float u = steepGain * (aim_ - p) - steepDamping * rate;
   const float perBrake = bike.wbrakePower * bike.wheelieMod4590;
-  if (p > brakePitch && perBrake > 0.0f) {
-    const float err = p - aim_;
-    holdBrake_ = zel::Clamp(holdBrake_ + brakeLearn * err * dt, 0.0f, perBrake);
-    const float want = brakeStiffness * err + brakeDamping * rate + holdBrake_;
+  const float over = p - aim_ - brakeBand;
+  if (p > brakePitch && perBrake > 0.0f && over > 0.0f) {
+    holdBrake_ = zel::Clamp(holdBrake_ + brakeLearn * over * dt, 0.0f, perBrake);
+    const float want = brakeStiffness * over + brakeDamping * rate + holdBrake_;
     // Up here the nose rises by itself: throttle would only throw it past the fall angle.
-    in.throttle = want > 0.0f ? -std::min(want / perBrake, 1.0f) : 0.0f;
+    in.throttle = want > 0.0f ? -std::min(want / perBrake, 1.0f) : holdThrottle;
   } else {
-    // On the way down a little throttle catches the nose; more, this close to the balance
-    // point, throws it back up past where it came from.
+    // A learnt part takes the steady error out of the throttle; never quite off, so the
+    // wheelie's angular drag and the bar keep working. On the way down a little throttle
+    // catches the nose; more, this close to the balance point, throws it back up.
     holdBrake_ = 0.0f;
-    in.throttle = zel::Clamp(u, 0.0f, hold < aim_ ? sinkThrottle : 1.0f);
+    holdGas_ = zel::Clamp(holdGas_ + steepLearn * (aim_ - p) * dt, 0.0f, 0.5f);
+    const float u = steepGain * (aim_ - p) - steepDamping * rate + holdGas_;
+    in.throttle = zel::Clamp(u, holdThrottle, hold < aim_ ? sinkThrottle : 1.0f);
   }
-  if (bike.rb) in.steering = zel::Clamp(-yawGain * bike.rb->angularVelocity().y, -maxSteer, maxSteer);
+  // With both wheel probes finding the ground the frame this steep starts to spin about the
+  // horizontal heading (the lean written each step keeps the angle, not the spin), and within a
+  // second the spin throws the nose over. The steering torque, which acts under throttle, takes
+  // it out: counter-steer on that roll rate as well as on the yaw rate, with more bar than low.
+  if (bike.rb) {
+    const zel::Vec3 w = bike.rb->angularVelocity();
+    const float roll = glm::dot(w, zel::Heading(bike.node()->Right()));
+    in.steering = zel::Clamp(-yawGain * w.y - steepRollGain * roll, -steepMaxSteer, steepMaxSteer);
+  }
 }
 
 }  // namespace Zelvarra

@@ -52,14 +52,22 @@ class BikeAutopilot {
   float climbRate = 10.0f;
   float settleRate = 1.0f;
   float settleBand = 6.0f;
-  /// Steep wheelie: throttle per degree below the aim and per degree/s of pitch rate.
+  /// Steep wheelie: throttle per degree below the aim and per degree/s of pitch rate, and how
+  /// fast (throttle per degree-second) a steady part is learnt.
   float steepGain = 0.1f;
   float steepDamping = 0.02f;
+  float steepLearn = 0.02f;
+  /// Steep wheelie: counter-steering per rad/s of roll about the horizontal heading (on top of
+  /// `yawGain`), and the limit of the bar there.
+  float steepRollGain = 2.0f;
+  float steepMaxSteer = 0.6f;
   /// Steep wheelie: above `brakePitch` the nose is held with the brake. What is asked is a
   /// nose-down angular acceleration (rad/s^2) per degree above the aim, per degree/s of climb,
   /// and a slow part that learns what holding the nose at the aim takes; the brake that gives it
-  /// follows from the bike's own brake torque there (`wbrakePower` x wheelieMod4590).
+  /// follows from the bike's own brake torque there (`wbrakePower` x wheelieMod4590). Throttle
+  /// and coasting hold the nose until it is `brakeBand` degrees above the aim.
   float brakePitch = 60.0f;
+  float brakeBand = 3.0f;
   float brakeStiffness = 1.5f;
   float brakeDamping = 0.3f;
   float brakeLearn = 1.0f;
@@ -85,6 +93,7 @@ class BikeAutopilot {
   float lastPitch_ = 0.0f;
   float aim_ = 0.0f;
   float holdBrake_ = 0.0f;
+  float holdGas_ = 0.0f;
 };
 
 }  // namespace Zelvarra

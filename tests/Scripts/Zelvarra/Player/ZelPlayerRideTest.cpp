@@ -47,8 +47,8 @@ TEST_F(RiderRide, RidingThenWheelieWithTheBalancingAutopilot) {
 
 
 
-// On the flat map the test bike's nose hangs on an unstable point near 60 degrees (balance torque
-// against gravity); the autopilot holds it just above, on the brake, and then just below.
+// The test bike's lighter balance torque puts its nose's balance point well above 60 degrees, so
+// the autopilot holds it just above 60 on the throttle, and then just below.
 TEST_F(RiderRide, SteepSeatedWheelieEntersTrickBAndSinksBackToTheWheelie) {
   ASSERT_TRUE(RideUntil(20, [&] { return rider->state == AnimState::wheelie; }));
   RideUntil(2, [] { return false; });
@@ -96,14 +96,14 @@ TEST_F(RiderRide, SteepSeatedWheelieEntersTrickBAndSinksBackToTheWheelie) {
   EXPECT_EQ(rider->state, AnimState::wheelie) << "pitch " << bike->wheelieAngle;
 }
 
-// Past the scrape angle the tail drags; the brake holds the nose up there and brings it back, and
-// once the tail has scraped the rider leaves trick B as soon as the nose is back under that angle.
+// Past the scrape angle the tail drags; throttle holds the nose up there, the brake takes an
+// overshoot back, and once the tail has scraped the rider leaves trick B as soon as the nose is
+// back under that angle.
 TEST_F(RiderRide, TrickBHeldPastTheScrapeAngleEndsOnceTheNoseSinksBelowIt) {
   auto* twin = engine.CreateNode("Twin")->AddComponent<Zelvarra::DesafioTwin>();
   // In trick B at 60 degrees or more, once the bar has turned and the pose has blended in, the
-  // pose puts the left grip into the ground and the dragged hand rests on it. Rays onto the flat
-  // map's huge ground box miss about one time in four, so the rider's own ray (down from the
-  // grip) is cast again and only the frames where it finds the ground are checked.
+  // pose puts the left grip into the ground and the dragged hand rests on it. The rider's own ray
+  // (down from the grip) is cast again, so the hand is checked against the ground it found.
   auto* world = engine.FindSystem<zel::PhysicsWorld>();
   ASSERT_NE(world, nullptr);
   float trickSince = -1, worstHand = 0, highestGrip = -1;
