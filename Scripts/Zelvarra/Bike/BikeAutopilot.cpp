@@ -129,10 +129,10 @@ void BikeAutopilot::DriveSteep(const ZelController& bike, InputData& in, float h
     in.throttle = zel::Clamp(u, holdThrottle, hold < aim_ ? sinkThrottle : 1.0f);
   }
   // With both wheel probes finding the ground the frame this steep starts to spin about the
-  // horizontal heading (the physics step only bleeds that spin off slowly), and left alone the
-  // spin throws the nose over. The steering torque, which acts under throttle, takes it out:
-  // counter-steer on that roll rate as well as on the yaw rate, with more bar than the low
-  // wheelie uses.
+  // horizontal heading (the lean written each step keeps the angle, not the spin), and within a
+  // second the spin throws the nose over. The steering torque, which acts under throttle, takes
+  // it out: counter-steer on that roll rate as well as on the yaw rate, with more bar than the
+  // low wheelie uses.
   if (bike.rb) {
     const zel::Vec3 w = bike.rb->angularVelocity();
     const float roll = glm::dot(w, zel::Heading(bike.node()->Right()));

@@ -30,9 +30,6 @@ using zel::Vec3;
 
 namespace {
 
-// How fast (1/s) a wheelie sheds the frame's spin about its heading.
-constexpr float kWheelieRollDecay = 5.0f;
-
 void SetBodyKinematic(zel::RigidBody* b, bool on) {
   if (b) b->SetKinematic(on);
 }
@@ -304,14 +301,6 @@ void ZelController::PhysicsStep(float dt) {
     const Quat q = zel::AngleAxis(leanAngle - roll, hC);
     const Vec3 pivot = rwrb->position();
     t->SetPositionAndRotation(pivot + q * (t->Position() - pivot), glm::normalize(q * t->Rotation()));
-    // The lean sets the angle but not the spin. On both wheels the contacts take that spin out;
-    // on one nothing does, and it grows until the nose goes over. It is bled off rather than
-    // zeroed: a steep wheelie is counter-steered on it, and with none left the bar loses it.
-    if (onWheelie) {
-      const Vec3 w = rb->angularVelocity();
-      const float shed = 1.0f - std::exp(-kWheelieRollDecay * dt);
-      rb->SetAngularVelocity(w - hC * (shed * glm::dot(w, hC)));
-    }
   }
   // 33 start and end of a wheelie, notices
   {

@@ -237,24 +237,6 @@ TEST_F(Controller, RearWheelInTheAirCutsYawRollAndSideDrift) {
   EXPECT_NEAR(v.z, 10.0f, 0.1f);
 }
 
-TEST_F(Controller, WheelieShedsTheSpinAboutTheHeadingAndKeepsThePitchRate) {
-  // On one wheel nothing else takes that spin out: left in the body it grows until the nose goes
-  // over. The steps run without the solver, so only the step itself acts on the spin.
-  Ride(1.0f);
-  Hold(0, 0, true);
-  Step(2);
-  ASSERT_TRUE(bike->onWheelie);
-  const zel::Vec3 heading = zel::Heading(bike->tchassis->Right());
-  const zel::Vec3 pitchAxis = zel::Normalise(zel::Project(bike->tchassis->Right(), zel::kUp));
-  bike->rb->SetAngularVelocity(pitchAxis * 0.5f + heading * 1.5f);
-  for (int i = 0; i < 25; ++i) bike->PhysicsStep(engine.time.fixedDeltaTime);
-  const zel::Vec3 w = bike->rb->angularVelocity();
-  const float spin = glm::dot(w, heading);
-  EXPECT_GT(spin, 0.0f) << "bled off, not zeroed at once";
-  EXPECT_LT(spin, 0.15f) << "half a second takes most of it out";
-  EXPECT_NEAR(glm::dot(w, pitchAxis), 0.5f, 1e-3f);
-}
-
 TEST_F(Controller, RemoteBikeSpinsItsWheelMeshesByTheDistanceCarried) {
   bike->localplayer = false;
   Ride(1.0f);
