@@ -110,8 +110,7 @@ class PoseStand : public zel::Behaviour {
   // in a ride.
   void TurnBar() {
     if (!bike_ || !bike_->handlemesh) return;
-    const zel::Quat a = zel::AngleAxis(bike_->animationSteer, zel::kUp);
-    bike_->handlemesh->SetLocalRotation(glm::normalize(zel::Quat(a.w + 1.0f, a.x, a.y, a.z)));
+    bike_->handlemesh->SetLocalRotation(Zelvarra::ZelController::BarRotation(bike_->animationSteer, 0.0f));
   }
 
   // Height of the left hand target above the ground under it, in cm (-1: no ground within 3 m).

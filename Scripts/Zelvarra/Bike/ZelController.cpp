@@ -224,14 +224,7 @@ void ZelController::PhysicsStep(float dt) {
   // 24 handlebar
   const float m = onWheelie ? 1.2f : 1.0f;
   const float psi = m * in_steering * wheelieDir * steer;
-  if (animationSteer == 0.0f) {
-    handlemesh->SetLocalRotation(zel::AngleAxis(psi, kUp));
-  } else {
-    Quat a = zel::AngleAxis(animationSteer, kUp);
-    Quat b = zel::AngleAxis(psi, kUp);
-    if (glm::dot(a, b) < 0.0f) b = -b;
-    handlemesh->SetLocalRotation(glm::normalize(Quat(a.w + b.w, a.x + b.x, a.y + b.y, a.z + b.z)));
-  }
+  handlemesh->SetLocalRotation(BarRotation(animationSteer, psi));
   // 25
   if (localplayer) fwmesh->SetLocalRotation(trw->LocalRotation());
   // 26 pitch, scrape, fall, wheelie factors

@@ -182,6 +182,9 @@ class ZelController : public zel::Behaviour {
   static float DriveFactor(float speedKmh, float maxspeed);
   /// 1.25 x the authored grip below 10 km/h, the authored grip above 40 km/h, linear between.
   static zel::Vec2 GripForSpeed(const zel::Vec2& authored, float speedKmh);
+  /// The handlebar's local rotation for the steering angle psi (degrees) and the rider's animated
+  /// angle: psi alone when the rider asks for none, else halfway between the two.
+  static zel::Quat BarRotation(float animationSteer, float psi);
   /// Lean target in degrees from the lean curve's value at the steering input.
   static float LeanTargetFor(float leanCurveValue, float speedKmh, float wheelieMod45);
   struct WheelieFactors {

@@ -47,6 +47,14 @@ float ZelController::DriveFactor(float speed, float top) {
   return 0.6f + 0.4f * (1.0f - frac);
 }
 
+zel::Quat ZelController::BarRotation(float animationSteer, float psi) {
+  if (animationSteer == 0.0f) return zel::AngleAxis(psi, zel::kUp);
+  zel::Quat a = zel::AngleAxis(animationSteer, zel::kUp);
+  zel::Quat b = zel::AngleAxis(psi, zel::kUp);
+  if (glm::dot(a, b) < 0.0f) b = -b;
+  return glm::normalize(zel::Quat(a.w + b.w, a.x + b.x, a.y + b.y, a.z + b.z));
+}
+
 zel::Vec2 ZelController::GripForSpeed(const zel::Vec2& authored, float speed) {
   float k = Clamp01(1.0f - Clamp01((speed - 10.0f) / 30.0f));
   return authored + (1.25f * authored - authored) * k;

@@ -273,8 +273,7 @@ TEST_F(RiderStand, TrickBDragsTheLeftHandOnTheGround) {
     // The frozen controller does not turn the bar; with no steering its step turns it halfway to
     // the rider's animated angle, and the trick's left-hand pose is authored for that bar.
     for (int i = 0; i < 40; ++i) {
-      const zel::Quat a = zel::AngleAxis(bike->animationSteer, zel::kUp);
-      bike->handlemesh->SetLocalRotation(glm::normalize(zel::Quat(a.w + 1.0f, a.x, a.y, a.z)));
+      bike->handlemesh->SetLocalRotation(Zelvarra::ZelController::BarRotation(bike->animationSteer, 0.0f));
       Frame();
     }
     ASSERT_EQ(rider->state, AnimState::TrickB);
