@@ -11,22 +11,31 @@
 
 namespace Zelvarra {
 
+namespace {
+
+// The number after `prefix` in `text`: false when the text has another prefix; `ok` says whether
+// what follows is a whole number strictly between lo and hi.
+bool NumberAfter(const std::string& text, const std::string& prefix, float lo, float hi, float& value, bool& ok) {
+  if (text.rfind(prefix, 0) != 0) return false;
+  const std::string num = text.substr(prefix.size());
+  char* end = nullptr;
+  value = std::strtof(num.c_str(), &end);
+  ok = !num.empty() && end && *end == '\0' && value > lo && value < hi;
+  return true;
+}
+
+}  // namespace
+
 zel::Result<BikeAutopilot> BikeAutopilot::Parse(const std::string& text) {
   if (text == "wheelie") return Wheelie();
-  const std::string wheelie = "wheelie:";
-  if (text.rfind(wheelie, 0) == 0) {
-    const std::string num = text.substr(wheelie.size());
-    char* end = nullptr;
-    float pitch = std::strtof(num.c_str(), &end);
-    if (!num.empty() && end && *end == '\0' && pitch > 0.0f && pitch < 90.0f) return Wheelie(pitch);
+  float v = 0.0f;
+  bool ok = false;
+  if (NumberAfter(text, "wheelie:", 0.0f, 90.0f, v, ok)) {
+    if (ok) return Wheelie(v);
     return zel::Error{"piloto automático: inclinação inválida em '" + text + "' (graus entre 0 e 90)"};
   }
-  const std::string prefix = "cruise:";
-  if (text.rfind(prefix, 0) == 0) {
-    const std::string num = text.substr(prefix.size());
-    char* end = nullptr;
-    float kmh = std::strtof(num.c_str(), &end);
-    if (!num.empty() && end && *end == '\0' && kmh > 0.0f && kmh < 1000.0f) return Cruise(kmh);
+  if (NumberAfter(text, "cruise:", 0.0f, 1000.0f, v, ok)) {
+    if (ok) return Cruise(v);
     return zel::Error{"piloto automático: velocidade inválida em '" + text + "'"};
   }
   return zel::Error{"piloto automático desconhecido: '" + text + "' (use cruise:KMH, wheelie ou wheelie:GRAUS)"};
