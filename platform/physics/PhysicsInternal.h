@@ -2,6 +2,7 @@
 // Bullet-side state of a PhysicsWorld and the conversions between engine and Bullet types.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,19 @@ inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(
 
 // What a Bullet collision object stands for (its user index).
 enum ObjectKind { kObjBody = 1, kObjCollider = 2 };
+
+inline RigidBody* BodyOf(const btCollisionObject* o) {
+  return o && o->getUserIndex() == kObjBody ? static_cast<RigidBody*>(o->getUserPointer()) : nullptr;
+}
+
+template <class V>
+void EraseValue(std::vector<V>& v, const V& x) {
+  v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+template <class V>
+void PushUnique(std::vector<V>& v, const V& x) {
+  if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+}
 
 class ZelDynamicsWorld;
 

@@ -95,6 +95,7 @@ class PhysicsWorld : public EngineSystem {
   void WriteBack();
   void ReportContacts();
   static void PushFrames(Joint* j);
+  void DropConstraint(Joint* j);
 
   Engine& engine_;
   std::unique_ptr<Impl> impl_;

@@ -1,0 +1,200 @@
+// PhysicsWorld: stepping.
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/RigidBody.h"
+
+namespace zel {
+
+namespace {
+
+// Bullet caps the rotation integrated in one step at a quarter turn.
+constexpr float kBulletMaxStepAngle = 0.25f * 3.14159265f;
+
+}  // namespace
+
+void ZelDynamicsWorld::integrateTransforms(btScalar dt) {
+  impl_.spin.clear();
+  for (RigidBody* rb : impl_.bodies) {
+    btRigidBody* b = rb->bullet();
+    if (!b || b->isStaticOrKinematicObject() || !b->isActive()) continue;
+    btVector3 v = b->getLinearVelocity();
+    btVector3 w = b->getAngularVelocity();
+    if (rb->drag > 0) v /= (1.0f + dt * rb->drag);
+    if (rb->angularDrag > 0) w /= (1.0f + dt * rb->angularDrag);
+    float maxW = std::max(rb->maxAngularVelocity, 0.0f);
+    float len = w.length();
+    if (len > maxW) w *= maxW / len, len = maxW;
+    b->setLinearVelocity(v);
+    b->setAngularVelocity(w);
+    if (len * dt > kBulletMaxStepAngle) impl_.spin.emplace_back(b, b->getOrientation());
+  }
+  btDiscreteDynamicsWorld::integrateTransforms(dt);
+  // Bullet integrates at most a quarter turn per step; turn fast spinners by their full angle.
+  for (auto& [b, before] : impl_.spin) {
+    btVector3 w = b->getAngularVelocity();
+    float len = w.length();
+    btQuaternion dq(w / len, len * dt);
+    btTransform t = b->getWorldTransform();
+    t.setRotation((dq * before).normalized());
+    b->setWorldTransform(t);
+    b->setInterpolationWorldTransform(t);
+  }
+}
+
+void PhysicsWorld::PreStep(float dt) {
+  auto& im = *impl_;
+  for (RigidBody* b : im.bodies) {
+    btRigidBody* rb = b->body_;
+    if (!rb) continue;
+    // Settings changed through the fields.
+    if (b->isKinematic != b->appliedKinematic_) ApplyKinematic(b);
+    if (b->mass != b->appliedMass_ && !b->appliedKinematic_) {
+      b->appliedMass_ = b->mass;
+      MarkShapeDirty(b);
+    }
+    if (!b->automaticCenterOfMass && b->centerOfMass != b->appliedCom_) MarkShapeDirty(b);
+    if (b->useGravity != b->appliedGravity_) {
+      b->appliedGravity_ = b->useGravity;
+      if (b->useGravity) {
+        rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        rb->setGravity(ToBt(gravity_));
+      } else {
+        rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb->setGravity(btVector3(0, 0, 0));
+      }
+      rb->activate(true);
+    }
+    if (std::max(b->solverIterations, b->solverVelocityIterations) != b->appliedIterations_)
+      for (Joint* j : b->joints_) MarkDirty(j);
+  }
+  if (pending_) Flush();
+
+  for (RigidBody* b : im.bodies) {
+    btRigidBody* rb = b->body_;
+    if (!rb) continue;
+    Node* n = b->node();
+    // The node was moved by code: teleport, keeping the velocities.
+    if (n->TransformVersion() != b->nodeVersion_) {
+      Quat rot = n->Rotation();
+      btTransform t = ToBt(n->Position() + rot * b->appliedCom_, rot);
+      rb->setWorldTransform(t);
+      rb->setInterpolationWorldTransform(t);
+      rb->activate(true);
+      b->nodeVersion_ = n->TransformVersion();
+    }
+    if (b->hasMovePos_ || b->hasMoveRot_) {
+      Quat rot = b->hasMoveRot_ ? b->moveRot_ : ToQuat(rb->getOrientation());
+      Vec3 pos = b->hasMovePos_ ? b->movePos_ : b->position();
+      btTransform t = ToBt(pos + rot * b->appliedCom_, rot);
+      if (rb->isKinematicObject() && dt > 0) {
+        // The body reaches the target at the end of the step: it stays where it is for the
+        // solver, and Bullet derives its velocity from a start one move behind.
+        btTransform now = rb->getWorldTransform();
+        btTransform back(now.getRotation() * (t.getRotation().inverse() * now.getRotation()),
+                         now.getOrigin() - (t.getOrigin() - now.getOrigin()));
+        rb->setInterpolationWorldTransform(back);
+        b->moveEndPos_ = ToVec(t.getOrigin());
+        b->moveEndRot_ = ToQuat(t.getRotation());
+      } else {
+        rb->setWorldTransform(t);
+        rb->setInterpolationWorldTransform(t);
+      }
+      rb->activate(true);
+      if (dt > 0) {
+        b->hasMovePos_ = b->hasMoveRot_ = false;
+        b->kinematicMoved_ = rb->isKinematicObject();
+      }
+    }
+    if (dt <= 0) continue;
+    if (b->hasForces_) {
+      if (!rb->isStaticOrKinematicObject()) {
+        rb->applyCentralForce(ToBt(b->force_));
+        rb->applyTorque(ToBt(b->torque_));
+      }
+      b->force_ = b->torque_ = Vec3(0.0f);
+      b->hasForces_ = false;
+    }
+    b->prevVelocity_ = ToVec(rb->getLinearVelocity());
+    b->prevAngular_ = ToVec(rb->getAngularVelocity());
+  }
+
+  // Triggers ride along with their bodies.
+  for (Collider* c : im.colliders)
+    if (c->object_ && c->owner_) {
+      Node* n = c->node();
+      c->object_->setWorldTransform(ToBt(n->Position() + n->Rotation() * c->offset_, n->Rotation()));
+    }
+
+  // Joints: re-aimed axes and live settings.
+  for (Joint* j : im.joints) {
+    if (!j->constraint_) continue;
+    if (j->reaim_) {
+      j->reaim_ = false;
+      btRigidBody& a = j->constraint_->getRigidBodyA();
+      btRigidBody& b = j->constraint_->getRigidBodyB();
+      j->frameARot_ = j->FrameRotation();
+      Quat worldRot = ToQuat(a.getOrientation()) * j->frameARot_;
+      j->frameBRot_ = glm::normalize(glm::inverse(ToQuat(b.getOrientation())) * worldRot);
+      PushFrames(j);
+    }
+    j->Update();
+  }
+}
+
+void PhysicsWorld::WriteBack() {
+  auto& im = *impl_;
+  // Parents first: a child's node version then shows whether its parent's write moved it.
+  for (RigidBody* b : im.bodies) {
+    btRigidBody* rb = b->body_;
+    if (!rb) continue;
+    Node* n = b->node();
+    bool movedByParent = n->TransformVersion() != b->nodeVersion_;
+    if (rb->isKinematicObject()) {
+      if (movedByParent) {
+        // A kinematic body follows its node.
+        Quat rot = n->Rotation();
+        btTransform t = ToBt(n->Position() + rot * b->appliedCom_, rot);
+        rb->setWorldTransform(t);
+        rb->setInterpolationWorldTransform(t);
+      } else if (b->kinematicMoved_) {
+        btTransform end(ToBt(b->moveEndRot_), ToBt(b->moveEndPos_));
+        rb->setWorldTransform(end);
+        rb->setInterpolationWorldTransform(end);
+        Quat rot = ToQuat(rb->getOrientation());
+        n->SetPositionAndRotation(ToVec(rb->getCenterOfMassPosition()) - rot * b->appliedCom_, rot);
+      }
+      b->kinematicMoved_ = false;
+      continue;
+    }
+    if (!rb->isActive() && !movedByParent) continue;
+    Quat rot = ToQuat(rb->getOrientation());
+    n->SetPositionAndRotation(ToVec(rb->getCenterOfMassPosition()) - rot * b->appliedCom_, rot);
+  }
+  for (RigidBody* b : im.bodies) b->nodeVersion_ = b->node()->TransformVersion();
+  for (Collider* c : im.colliders)
+    if (c->object_ && c->owner_) {
+      Node* n = c->node();
+      c->object_->setWorldTransform(ToBt(n->Position() + n->Rotation() * c->offset_, n->Rotation()));
+    }
+}
+
+void PhysicsWorld::FixedStep(Engine&, float dt) {
+  if (dt <= 0) return;
+  Flush();
+  PreStep(dt);
+  impl_->stepDt = dt;
+  impl_->world->stepSimulation(dt, 0, dt);
+  ++steps_;
+  WriteBack();
+  ReportContacts();
+}
+
+}  // namespace zel
