@@ -1,6 +1,7 @@
 #pragma once
 // Bullet-side state of a PhysicsWorld and the conversions between engine and Bullet types.
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include <algorithm>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/physics/Contact.h"
+#include "platform/physics/CapsuleBoxAlgorithm.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace zel {
@@ -40,6 +42,11 @@ struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
   btDefaultCollisionConfiguration config;
+  // Spheres and capsules on boxes are solved exactly rather than by GJK, which on a slab
+  // kilometres wide tilts each contact normal by a few degrees at random and so rocks a wheel
+  // more the larger the slab.
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
+  CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -147,3 +147,34 @@ TEST_F(ContactTest, CallbacksMaySwitchCollidersOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flat map's ground is one slab kilometres wide: a wheel rolling on it must feel a level floor
+// however large the slab is (Bullet's general convex test tilts each normal at random there, more
+// the larger the slab, and rocks what rolls on it).
+TEST_F(ContactTest, ASphereRollsStraightAndLevelOnSlabsOfAnySize) {
+  for (float side : {200.0f, 12000.0f, 200000.0f}) {
+    Node* ground = engine.CreateNode("Ground");
+    ground->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {side, 1, side};
+    RigidBody* wheel = Sphere("Wheel", {30, 0.32f, -80}, 12.0f, 0.32f);
+    wheel->maxAngularVelocity = 100.0f;
+    Steps(1);
+    wheel->SetVelocity({0, 0, 20});
+    wheel->SetAngularVelocity({20 / 0.32f, 0, 0});
+    float worstHeight = 0, worstSide = 0;
+    for (int i = 0; i < 400; ++i) {
+      Steps(1);
+      worstHeight = std::max(worstHeight, std::abs(wheel->position().y - 0.32f));
+      worstSide = std::max(worstSide, std::abs(wheel->velocity().x));
+    }
+    EXPECT_LT(worstHeight, 0.01f) << "slab " << side;
+    EXPECT_LT(worstSide, 0.01f) << "slab " << side;
+    EXPECT_GT(wheel->position().z, 40.0f) << "slab " << side;
+    engine.DestroyImmediate(wheel->node());
+    engine.DestroyImmediate(ground);
+  }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // Rides on real physics on the flat test map, for every bike of the bike list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -116,6 +117,29 @@ TEST_P(GarageRide, WheelieAutopilotHoldsAWheelieFor20Seconds) {
     }
   }
   EXPECT_GE(best, 20.0f);
+}
+
+// Long rides on the flat map are trustworthy: held straight at a steady 100 km/h (or near the
+// top speed of a slower bike) for 5 km, the nose keeps its cruising pitch the whole way.
+TEST_P(GarageRide, AFiveKilometreStraightStaysLevel) {
+  const float kmh = std::min(100.0f, 0.8f * bike->maxspeed);
+  auto pilot = Zelvarra::BikeAutopilot::Cruise(kmh);
+  const float z0 = bike->t->Position().z;
+  float cruisePitch = 0, worst = 0;
+  bool cruising = false;
+  for (int i = 0; i < static_cast<int>(600.0f / kStep) && bike->t->Position().z - z0 < 5000.0f; ++i) {
+    pilot.Drive(*bike, *input, kStep);
+    Step();
+    ASSERT_FALSE(bike->crashed) << "crashed " << bike->t->Position().z - z0 << " m out, pitch " << bike->wheelieAngle;
+    if (!cruising && bike->bikeSpeed >= kmh - 1.0f) {
+      cruising = true;
+      cruisePitch = bike->wheelieAngle;
+    }
+    if (cruising) worst = std::max(worst, std::abs(bike->wheelieAngle - cruisePitch));
+  }
+  EXPECT_GE(bike->t->Position().z - z0, 5000.0f);
+  EXPECT_LT(worst, 1.5f) << "degrees of pitch away from the cruising " << cruisePitch;
+  EXPECT_LT(std::abs(bike->t->Position().x), 50.0f) << "held straight";
 }
 
 TEST_P(GarageRide, PullingTheNosePastFallAngleCrashes) {
