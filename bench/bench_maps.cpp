@@ -35,8 +35,9 @@ void BM_LoadMap(benchmark::State& state, const char* scene) {
 BENCHMARK_CAPTURE(BM_LoadMap, MAP0, "MAP0")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadMap, MAP1, "MAP1")->Unit(benchmark::kMillisecond);
 
-// One frame of one physics step with a bike at full throttle on the map (its colliders in the
-// broad phase, its ground probes against the height field).
+// One headless frame of one physics step with a bike at part throttle on the map (its colliders
+// in the broad phase among the map's static ones, its ground probes against the height field),
+// the rider and its hidden ragdoll aboard.
 void BM_RideFrame(benchmark::State& state, const char* scene) {
   Register();
   zel::Engine engine;
@@ -63,5 +64,6 @@ void BM_RideFrame(benchmark::State& state, const char* scene) {
 }
 BENCHMARK_CAPTURE(BM_RideFrame, MAP0, "MAP0");
 BENCHMARK_CAPTURE(BM_RideFrame, MAP1, "MAP1");
+BENCHMARK_CAPTURE(BM_RideFrame, MAP_TEST, "MAP_TEST");
 
 }  // namespace

@@ -99,6 +99,9 @@ PhysicsWorld::Impl::Impl() {
   filter = std::make_unique<Filter>();
   world->getPairCache()->setOverlapFilterCallback(filter.get());
   world->getSolverInfo().m_numIterations = 10;
+  // Only awake objects get their bounds refreshed each step: static colliders never move (they do
+  // not follow their node) and a sleeping body is woken by anything that moves it.
+  world->setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() = default;
