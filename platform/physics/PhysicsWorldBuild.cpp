@@ -205,8 +205,7 @@ void PhysicsWorld::Flush() {
     int flags = rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (kin) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rb->setCollisionFlags(flags);
-    rb->setActivationState(kin ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-    if (kin) rb->forceActivationState(DISABLE_DEACTIVATION);
+    rb->forceActivationState(kin ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     b->appliedGravity_ = b->useGravity;
     if (b->useGravity)
       rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
