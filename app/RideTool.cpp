@@ -49,6 +49,7 @@ int RunRideTool(const RideToolOptions& o) {
   pilot.usePilot = !o.autopilot.empty();
   pilot.crashAt = o.crashAt;
   pilot.trickAt = o.trickAt;
+  pilot.report = !lockstep;  // stdout is free for it
   if (pilot.usePilot) {
     auto p = Zelvarra::BikeAutopilot::Parse(o.autopilot);
     if (!p) return Fail(ExitCode::Usage, "--autopilot: " + p.error());
