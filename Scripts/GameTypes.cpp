@@ -39,6 +39,9 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/input/Input.h"
+#include "platform/device/Device.h"
+#include "Scripts/Multiplayer/New/RideSceneTypes.h"
 
 namespace Zelvarra {
 
@@ -47,6 +50,9 @@ void RegisterGameTypes() {
   zel::RegisterPhysicsTypes();
   zel::RegisterRenderTypes();
   zel::RegisterAudioTypes();
+  zel::RegisterInputTypes();
+  zel::RegisterDeviceTypes();
+  RegisterRideSceneTypes();
   using zel::TypeRegistry;
   TypeRegistry::Register<ZelController>("ZelController");
   TypeRegistry::Register<FPSMeter>("FPSMeter");

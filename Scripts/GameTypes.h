@@ -8,7 +8,7 @@ class Engine;
 
 namespace Zelvarra {
 
-/// Once per process.
+/// Once per process: every engine and game type a template or scene may name.
 void RegisterGameTypes();
 /// Once per engine.
 void RegisterGameLoaders(zel::Engine& engine);

@@ -1,6 +1,6 @@
 #include "app/PoseStand.h"
 
-#include <CLI/CLI.hpp>
+#include "app/ExitCode.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -158,29 +158,18 @@ int ParseAnimState(const std::string& s) {
   return -1;
 }
 
-void AddPoseStandOptions(CLI::App& cli, PoseStandOptions& o) {
-  cli.add_flag("--pose-stand", o.enabled, "Freeze the bike and show the rider's stored pose of --state");
-  cli.add_option("--state", o.state, "Pose stand: rider state, 0..7 or its name (Idle .. TrickB)");
-  cli.add_option("--lean", o.lean, "Pose stand: lean -1..1");
-  cli.add_option("--pitch", o.pitch, "Pose stand: bike pitch in degrees (default: the state's usual angle)");
-  cli.add_flag("--anim-only", o.animOnly, "Pose stand: clips only, every IK weight 0");
-  cli.add_option("--view", o.view, "Pose stand camera: left, right, front, rear or chase");
-}
-
-bool StartPoseStand(zel::Engine& engine, const PoseStandOptions& o) {
+int StartPoseStand(zel::Engine& engine, const PoseStandOptions& o) {
   const int s = ParseAnimState(o.state);
   if (s < 0) {
-    std::fprintf(stderr, "zelvarra: estado desconhecido: %s\n", o.state.c_str());
-    return false;
+    return Fail(ExitCode::Usage, "--state: no rider state " + o.state + " (0..7 or Idle .. TrickB)");
   }
   if (o.view != "left" && o.view != "right" && o.view != "front" && o.view != "rear" && o.view != "chase") {
-    std::fprintf(stderr, "zelvarra: vista desconhecida: %s\n", o.view.c_str());
-    return false;
+    return Fail(ExitCode::Usage, "--view: no view " + o.view + " (left, right, front, rear or chase)");
   }
   auto* stand = engine.CreateNode("PoseStand")->AddComponent<PoseStand>();
   stand->options = o;
   stand->state = s;
-  return true;
+  return 0;
 }
 
 }  // namespace zelapp

@@ -3,13 +3,10 @@
 // frozen, pitched to the state's wheelie angle, the rider put in authoring mode with the stored
 // pose of the chosen state, and a camera placed beside it, so `--screenshot` shows one pose.
 //
-//   zelvarra --pose-stand --bike N --state S [--lean L] [--pitch DEG] [--anim-only] [--view V]
+//   zelvarra pose-stand --bike N --state S [--lean L] [--pitch DEG] [--anim-only] [--view V]
 //            --screenshot out.png --at 1.5
 #include <string>
 
-namespace CLI {
-class App;
-}
 namespace zel {
 class Engine;
 }
@@ -17,12 +14,11 @@ class Engine;
 namespace zelapp {
 
 struct PoseStandOptions {
-  bool enabled = false;
   /// AnimState number (0..7) or its name.
   std::string state = "Riding";
   /// Lean -1..1 used instead of the measured one.
   float lean = 0.0f;
-  /// Bike pitch in degrees, nose up; negative: the state's usual angle.
+  /// Bike pitch in degrees, nose up; negative: the state's usual angle (the option takes 0..90).
   float pitch = -1.0f;
   /// All IK weights 0: the clips alone.
   bool animOnly = false;
@@ -30,10 +26,9 @@ struct PoseStandOptions {
   std::string view = "left";
 };
 
-/// Adds --pose-stand, --state, --lean, --pitch, --anim-only, and --view.
-void AddPoseStandOptions(CLI::App& cli, PoseStandOptions& options);
-/// Adds the stand to a started ride. False (with a message on stderr) for a bad state or view.
-bool StartPoseStand(zel::Engine& engine, const PoseStandOptions& options);
+/// Adds the stand to a started ride. 0, or the exit status (with a message on stderr) for a bad
+/// state or view.
+int StartPoseStand(zel::Engine& engine, const PoseStandOptions& options);
 /// The AnimState number for a number or a name; -1 when neither.
 int ParseAnimState(const std::string& s);
 

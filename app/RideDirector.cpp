@@ -10,12 +10,39 @@
 #include "Scripts/Zelvarra/UI/FallManager.h"
 #include "platform/core/Node.h"
 #include "platform/core/Time.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiImage.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiText.h"
+#include "app/ExitCode.h"
+#include "app/RunStop.h"
 
 namespace zelapp {
 
 namespace {
 
 using Zelvarra::FallManager;
+
+// A line of text in the middle of the screen, above everything else.
+void ShowMessage(zel::Engine& engine, const std::string& text) {
+  zel::Node* root = engine.CreateNode("RideFailure");
+  root->AddComponent<zel::UiRect>();
+  root->AddComponent<zel::Canvas>()->sortOrder = 1000;
+  zel::Node* panel = engine.CreateNode("Panel", root);
+  auto* rect = panel->AddComponent<zel::UiRect>();
+  rect->SetAnchors({0.1f, 0.4f}, {0.9f, 0.6f});
+  rect->SetOffsets({0, 0}, {0, 0});
+  panel->AddComponent<zel::UiImage>()->color = zel::Color(0.1f, 0.0f, 0.0f, 0.85f);
+  zel::Node* label = engine.CreateNode("Text", panel);
+  auto* lr = label->AddComponent<zel::UiRect>();
+  lr->SetAnchors({0, 0}, {1, 1});
+  lr->SetOffsets({20, 10}, {-20, -10});
+  auto* t = label->AddComponent<zel::UiText>();
+  t->text = text;
+  t->fontSize = 40.0f;
+  t->color = zel::Color(1, 1, 1, 1);
+}
 
 bool RiderOffBike(const Zelvarra::ZelPlayer* rider) {
   if (!rider) return false;
@@ -33,7 +60,29 @@ bool FallScreenShown() {
 
 Zelvarra::ZelController* RideDirector::Bike() const { return spawner ? spawner->moto : nullptr; }
 
+void RideDirector::StopForFailure() {
+  const float now = time().unscaledTime;
+  if (!failed_) {
+    failed_ = true;
+    failedAt_ = now;
+    const std::string msg = "bike " + std::to_string(spawner->bikeIndex) + " cannot be built: " + spawner->failure;
+    Fail(ExitCode::Content, msg);
+    RunStop::Fail(ExitCode::Content);
+    if (engine().headless()) {
+      RunStop::Stop();
+      return;
+    }
+    ShowMessage(engine(), msg);
+  }
+  // Long enough to read; Esc ends it sooner.
+  if (now - failedAt_ >= 6.0f) RunStop::Stop();
+}
+
 void RideDirector::OnUpdate() {
+  if (spawner && !spawner->failure.empty()) {
+    StopForFailure();
+    return;
+  }
   Zelvarra::ZelController* bike = Bike();
   if (!bike) return;
   const float now = time().time;
@@ -42,40 +91,10 @@ void RideDirector::OnUpdate() {
     viewSet_ = true;
   }
 
-  Zelvarra::InputData* in = bike->inputdata;
-  if (usePilot && in && !bike->crashed) {
-    if (crashAt >= 0 && now >= crashAt) {
-      // Full power with the front up and no brake: the bike goes over backwards.
-      in->throttle = 1.0f;
-      in->wheelie = true;
-      in->steering = 0.0f;
-      in->revving = 0.0f;
-    } else {
-      pilot.Drive(*bike, *in, time().deltaTime);
-    }
-    // Pressed as the trick button is, again every quarter second until the rider takes it: the
-    // rider decides what a press does at the bike's pitch, and drops one too early.
-    const Zelvarra::ZelPlayer* rider = spawner->zelplayer;
-    if (trickAt >= 0 && now >= trickAt && bike->onWheelie && rider) {
-      if (rider->state == Zelvarra::AnimState::TrickA || rider->state == Zelvarra::AnimState::TrickB) {
-        trickAt = -1.0f;
-      } else if (!in->doTrick && now - lastTrickPress_ >= 0.25f) {
-        in->doTrick = true;
-        lastTrickPress_ = now;
-        if (report && !trickPressed_) std::printf("trick pressed from t=%.2fs: pitch=%.1f\n", now, bike->wheelieAngle);
-        trickPressed_ = true;
-      }
-    }
-  }
-  if (const Zelvarra::ZelPlayer* rider = spawner->zelplayer; rider && report) {
-    if (trickPressed_ && rider->state != lastState_)
-      std::printf("rider state at t=%.2fs: %s\n", now, std::string(Zelvarra::AnimStateName(rider->state)).c_str());
-    lastState_ = rider->state;
-  }
+  if (bike->inputdata) pilot.Drive(*bike, spawner->zelplayer, *bike->inputdata, now, time().deltaTime);
 
   FallManager* fm = FallManager::Instance;
   if (bike->crashed && !wasCrashed_) {
-    crashAt = -1.0f;  // one crash on purpose
     if (report)
       std::printf("crash at t=%.2fs: rider on ragdoll=%s, controls hidden=%s\n", now,
                   RiderOffBike(spawner->zelplayer) ? "yes" : "no",

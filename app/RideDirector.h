@@ -1,10 +1,10 @@
 #pragma once
 // Plays the rider in runs without a player: drives the autopilot, crashes on purpose, presses
-// reset on the fall screen, and reports what happens on stdout.
+// reset on the fall screen, and reports what happens on stdout. A bike that cannot be built
+// ends the run: said on stderr, and on screen for a few seconds when there is a window.
 #include <string>
 
-#include "Scripts/Zelvarra/Bike/BikeAutopilot.h"
-#include "Scripts/Zelvarra/Player/AnimState.h"
+#include "app/RidePilot.h"
 #include "platform/core/Behaviour.h"
 
 namespace Zelvarra {
@@ -17,11 +17,7 @@ namespace zelapp {
 class RideDirector : public zel::Behaviour {
  public:
   Zelvarra::LocalRideSpawner* spawner = nullptr;
-  bool usePilot = false;
-  Zelvarra::BikeAutopilot pilot;
-  float crashAt = -1.0f;
-  /// Game time (s) from which the trick is pressed in a wheelie until the rider takes it; negative: never.
-  float trickAt = -1.0f;
+  RidePilot pilot;
   float autoReset = -1.0f;
   bool firstPerson = false;
   /// Print crash, fall screen and reset events.
@@ -33,10 +29,10 @@ class RideDirector : public zel::Behaviour {
 
  private:
   Zelvarra::ZelController* Bike() const;
+  void StopForFailure();
   bool wasCrashed_ = false;
-  bool trickPressed_ = false;
-  float lastTrickPress_ = -1.0f;
-  Zelvarra::AnimState lastState_ = Zelvarra::AnimState::Idle;
+  bool failed_ = false;
+  float failedAt_ = 0.0f;
   bool fallShown_ = false;
   bool viewSet_ = false;
   float fallShownAt_ = 0.0f;

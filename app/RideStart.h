@@ -1,13 +1,10 @@
 #pragma once
-// How zelvarra starts straight into a ride: the ride scene "GAME" and a map scene ("MAP" + index)
-// side by side, the chosen bike spawned by the ride scene's local spawner. Optional helpers for
-// runs without a player: an autopilot, a crash on purpose, pressing reset on the fall screen,
-// one status line per second.
+// How zelvarra starts straight into a ride: the ride scene "GAME" and a map scene side by side,
+// the chosen bike spawned by the ride scene's local spawner. Optional helpers for runs without a
+// player: an autopilot, a crash on purpose, pressing reset on the fall screen, one status line
+// per second.
 #include <string>
 
-namespace CLI {
-class App;
-}
 namespace zel {
 class Engine;
 }
@@ -15,7 +12,8 @@ class Engine;
 namespace zelapp {
 
 struct RideOptions {
-  int map = 0;
+  /// A map index or scene name (MapScene).
+  std::string map = "0";
   int bike = 0;
   /// "", "wheelie", "wheelie:DEGREES" or "cruise:KMH"; headless rides default to "wheelie".
   std::string autopilot;
@@ -26,18 +24,16 @@ struct RideOptions {
   /// Seconds the fall screen stays up before the reset button is pressed; negative: never.
   /// Headless rides default to 2.
   float autoReset = -1.0f;
+  bool autoResetGiven = false;
   /// Start in the first-person view.
   bool firstPerson = false;
 };
 
-/// True when the command line names a telemetry file (the ride tool's runs).
-bool AsksForTelemetry(int argc, char** argv);
-/// Adds --map, --bike, --autopilot, --crash-at, --trick-at, --auto-reset and --fpv.
-void AddRideOptions(CLI::App& cli, RideOptions& options);
-/// Registers the game's types and loaders, loads "GAME" and the map, and adds the director that
-/// applies the options. False (with a message on stderr) for a bad map, bike or autopilot.
-bool StartRide(zel::Engine& engine, RideOptions& options, bool headless);
+/// Loads "GAME" and the map and adds the director that applies the options. 0, or the exit
+/// status (with a message on stderr) for a bad map, bike or autopilot.
+int StartRide(zel::Engine& engine, RideOptions& options);
 /// Runs a started ride headless for `seconds` of game time, printing one status line per second.
+/// Returns the exit status (a bike that could not be built, a signal).
 int RunHeadlessRide(zel::Engine& engine, float seconds);
 
 }  // namespace zelapp

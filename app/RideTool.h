@@ -1,14 +1,12 @@
 #pragma once
-// The headless ride tool: rides one bike of the bike list on a map, driven by a CSV script or an
-// autopilot, faster than real time, and writes one telemetry row per physics step.
-//
-//   zelvarra --headless --map MAP --bike INDEX --duration SECONDS
-//            [--script FILE.csv | --autopilot cruise:KMH | --autopilot wheelie] --telemetry OUT.csv
+// The headless ride tool (`zelvarra ride`): one bike of the bike list on a map, driven by a CSV
+// script, an autopilot or, in lockstep, by another program on stdin, faster than real time; one
+// telemetry row per physics step.
+#include "app/CommandLine.h"
+
 namespace zelapp {
 
-/// True when the command line asks for a ride (it names a map).
-bool RideToolWanted(int argc, char** argv);
-/// Runs the ride; 0 when it ran, non-zero with a message on stderr for a bad map, bike or script.
-int RunRideTool(int argc, char** argv);
+/// Runs the ride; the exit status (0 when it ran, else with a message on stderr).
+int RunRideTool(const RideToolOptions& options);
 
 }  // namespace zelapp

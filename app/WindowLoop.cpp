@@ -1,9 +1,13 @@
 #include "app/WindowLoop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
+#include "app/ExitCode.h"
+#include "app/HeadlessLoop.h"
+#include "app/RunStop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -16,26 +20,23 @@ namespace zelapp {
 namespace {
 
 int Screenshot(zel::Engine& engine, zel::RenderSystem& rs, const WindowOptions& o) {
-  // Game time advances in fixed frames, so the picture is the same on every machine.
-  const float dt = 1.0f / 60.0f;
-  while (engine.time.time + dt < o.screenshotAt) engine.Frame(dt);
+  // Game time advances in fixed frames, so the picture is the same on every machine: the frame
+  // that ends at --at is the one captured.
+  const float dt = kHeadlessFrame;
+  const float runUp = std::max(0.0f, o.screenshotAt - dt);
+  if (const int status = RunHeadless(engine, runUp, dt); RunStop::Requested()) return status;
   rs.present = false;
   rs.RequestCapture();
   engine.Frame(dt);
   auto img = rs.TakeCapture();
-  if (!img) {
-    zel::Log::Error("Captura de tela falhou");
-    return 1;
-  }
+  if (!img) return Fail(ExitCode::Display, "screenshot: the frame was not captured");
   auto png = img->EncodeToPNG();
   std::ofstream out(o.screenshot, std::ios::binary);
   out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  if (png.empty() || !out) {
-    zel::Log::Error("Não foi possível gravar " + o.screenshot);
-    return 1;
-  }
+  if (png.empty() || !out) return Fail(ExitCode::File, "screenshot: cannot write " + o.screenshot);
   zel::Log::Info("Captura gravada: " + o.screenshot);
-  return 0;
+  // A run that failed while it rode (its message is in the picture) still fails.
+  return RunStop::Status();
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ int RunWindowed(zel::Engine& engine, const WindowOptions& o) {
   ws.fullscreen = o.fullscreen;
   ws.vsync = o.vsync && o.screenshot.empty();
   ws.hidden = !o.screenshot.empty();
-  if (!rs.OpenWindow(ws)) return 1;
+  if (!rs.OpenWindow(ws)) return Fail(ExitCode::Display, "no window could be opened (see the log above)");
   auto& input = engine.GetSystem<zel::Input>();
   auto& device = engine.GetSystem<zel::Device>();
   if (!o.screenshot.empty()) return Screenshot(engine, rs, o);
@@ -56,7 +57,7 @@ int RunWindowed(zel::Engine& engine, const WindowOptions& o) {
   using clock = std::chrono::steady_clock;
   bool fullscreen = o.fullscreen;
   auto last = clock::now();
-  while (o.duration < 0 || engine.time.time < o.duration) {
+  while ((o.duration < 0 || engine.time.time < o.duration) && !RunStop::Requested()) {
     auto start = clock::now();
     float dt = std::chrono::duration<float>(start - last).count();
     last = start;
@@ -73,7 +74,7 @@ int RunWindowed(zel::Engine& engine, const WindowOptions& o) {
       while (clock::now() < next) std::this_thread::yield();
     }
   }
-  return 0;
+  return RunStop::Status();
 }
 
 }  // namespace zelapp

@@ -20,8 +20,8 @@ struct WindowOptions {
   float screenshotAt = 0.0f;
 };
 
-/// Opens the window and runs frames until Esc, the window closes, the game quits or the
-/// duration ends. Returns the process exit code.
+/// Opens the window and runs frames until Esc, the window closes, the game quits, the duration
+/// ends, SIGINT or SIGTERM, or a failure stops the run. Returns the process exit status.
 int RunWindowed(zel::Engine& engine, const WindowOptions& options);
 
 }  // namespace zelapp

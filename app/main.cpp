@@ -1,81 +1,74 @@
 // The zelvarra executable: command line, engine, main loop.
-#include <CLI/CLI.hpp>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
+#include "app/CommandLine.h"
+#include "app/ExitCode.h"
+#include "app/HeadlessLoop.h"
+#include "app/MapArgument.h"
 #include "app/PoseStand.h"
 #include "app/RideStart.h"
 #include "app/RideTool.h"
+#include "app/RunStop.h"
 #include "app/WindowLoop.h"
+#include "Scripts/GameTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
-#include "platform/device/Device.h"
-#include "platform/input/Input.h"
-#include "platform/render/RenderSystem.h"
 
-int main(int argc, char** argv) {
-  if (zelapp::RideToolWanted(argc, argv) && zelapp::AsksForTelemetry(argc, argv)) return zelapp::RunRideTool(argc, argv);
-  CLI::App cli{"Zelvarra: a motorcycle riding game"};
-  bool headless = false;
-  float duration = -1.0f;
-  cli.add_flag("--headless", headless, "Run without a window, sound device or GL context");
-  cli.add_option("--duration", duration, "Stop after this many seconds of game time");
-  zelapp::WindowOptions window;
-  cli.add_option("--screenshot", window.screenshot, "Render the scene into this PNG file and exit");
-  cli.add_option("--at", window.screenshotAt, "Game time of the screenshot, seconds");
-  cli.add_flag("--fullscreen", window.fullscreen, "Fill the screen");
-  cli.add_option("--width", window.width, "Window width, pixels");
-  cli.add_option("--height", window.height, "Window height, pixels");
-  std::string startScene;
-  cli.add_option("--scene", startScene, "Start in this scene (a file under assets/scenes/)");
-  // Without --scene the game starts straight into a ride.
-  zelapp::RideOptions ride;
-  zelapp::AddRideOptions(cli, ride);
-  zelapp::PoseStandOptions stand;
-  zelapp::AddPoseStandOptions(cli, stand);
-  CLI11_PARSE(cli, argc, argv);
-  zel::RegisterRenderTypes();
-  zel::RegisterInputTypes();
-  zel::RegisterDeviceTypes();
+namespace {
 
+using zelapp::ExitCode;
+using zelapp::Fail;
+
+int RunGame(zelapp::GameOptions& g, const zelapp::PoseStandOptions* stand) {
   // SDL_VIDEODRIVER=offscreen renders without any display (screenshots on a server).
-  if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
-    zel::Log::Info("No display found: running headless.");
-    headless = true;
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+  if (!g.headless && !display) {
+    if (!g.window.screenshot.empty())
+      return Fail(ExitCode::Display, "--screenshot needs a display (or SDL_VIDEODRIVER=offscreen)");
+    zel::Log::Info("Nenhuma tela encontrada: rodando sem janela.");
+    g.headless = true;
   }
   zel::EngineSettings settings;
-  settings.headless = headless;
+  settings.headless = g.headless;
   zel::Engine engine(settings);
-  if (startScene.empty()) {
-    if (!zelapp::StartRide(engine, ride, headless)) return 1;
-    if (stand.enabled && !zelapp::StartPoseStand(engine, stand)) return 1;
+  Zelvarra::RegisterGameLoaders(engine);
+
+  if (g.scene.empty()) {
+    if (int rc = zelapp::StartRide(engine, g.ride)) return rc;
+    if (stand)
+      if (int rc = zelapp::StartPoseStand(engine, *stand)) return rc;
   } else {
-    if (auto r = engine.scenes().LoadSceneNow(startScene); !r) {
-      zel::Log::Error("Cena não carregada: " + r.error());
-      return 1;
-    }
+    auto name = zelapp::BuildListScene(engine.scenes(), g.scene);
+    if (!name) return Fail(ExitCode::Usage, "--scene: " + name.error());
+    if (auto r = engine.scenes().LoadSceneNow(name.value()); !r)
+      return Fail(ExitCode::Content, "scene " + name.value() + ": " + r.error());
   }
   engine.scenes().ActiveOrDefault();
 
-  if (headless && startScene.empty()) return zelapp::RunHeadlessRide(engine, duration < 0 ? 30.0f : duration);
-  if (headless) {
-    if (duration < 0) duration = 5.0f;
-    const float dt = 1.0f / 60.0f;
-    int lastSecond = -1;
-    while (engine.time.time < duration) {
-      engine.Frame(dt);
-      int s = static_cast<int>(engine.time.time);
-      if (s != lastSecond) {
-        lastSecond = s;
-        std::printf("t=%ds frames=%ld\n", s, engine.time.frameCount);
-      }
-    }
-    return 0;
+  if (g.headless && g.scene.empty()) return zelapp::RunHeadlessRide(engine, g.duration < 0 ? 30.0f : g.duration);
+  if (g.headless)
+    return zelapp::RunHeadless(engine, g.duration < 0 ? 5.0f : g.duration, zelapp::kHeadlessFrame,
+                               zelapp::EverySecond(engine, [&engine] {
+                                 std::printf("t=%.0fs frames=%ld\n", engine.time.time, engine.time.frameCount);
+                               }));
+  g.window.duration = g.duration;
+  return zelapp::RunWindowed(engine, g.window);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zelapp::Command cmd = zelapp::ParseCommandLine(argc, argv);
+  if (cmd.exit >= 0) return cmd.exit;
+  // Every type a template or scene may name, before any tool runs.
+  Zelvarra::RegisterGameTypes();
+  zelapp::RunStop::InstallSignalHandlers();
+  switch (cmd.kind) {
+    case zelapp::Command::Kind::Ride: return zelapp::RunRideTool(cmd.rideTool);
+    case zelapp::Command::Kind::PoseStand: return RunGame(cmd.game, &cmd.stand);
+    case zelapp::Command::Kind::Game: break;
   }
-  window.duration = duration;
-  return zelapp::RunWindowed(engine, window);
+  return RunGame(cmd.game, nullptr);
 }

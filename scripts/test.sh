@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Set-up, build and the whole test suite (sanitizer build). Exit status is the suite's.
+# The tests' environment (leak suppressions, a home and data folder of their own, no shader cache)
+# lives in CMakePresets.json's test presets, so `ctest --preset test` gives the same result.
+#   ZEL_TEST_PRESET=optimised-test ./scripts/test.sh   the same suite in the optimised build
 set -euo pipefail
 cd "$(dirname "$0")/.."
+preset="${ZEL_TEST_PRESET:-test}"
 ./scripts/setup.sh
-cmake --preset test -G Ninja >/dev/null
-cmake --build --preset test -j "$(nproc)"
-# Tests never touch the user's data folders or a real sound card.
-export XDG_DATA_HOME="$(mktemp -d)" HOME_FOR_TESTS="$(mktemp -d)" MESA_SHADER_CACHE_DISABLE=true
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --preset test -j "$(nproc)" "$@"
+cmake --preset "$preset" -G Ninja >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"
+ctest --preset "$preset" -j "$(nproc)" "$@"

@@ -13,18 +13,20 @@ void GarageSpawn::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-zel::Node* GarageSpawn::InstantiateBike(int bikeIndex) {
+zel::Result<SpawnedBike> GarageSpawn::SpawnBike(int bikeIndex, const zel::Vec3& at, const zel::Quat& rot) {
   // The index comes over the network too: never trust it to be in the list.
   if (!garage || bikeIndex < 0 || static_cast<size_t>(bikeIndex) >= garage->bikes.size()) {
-    zel::Log::Error("Moto " + std::to_string(bikeIndex) + " fora da lista de motos");
-    return nullptr;
+    const std::string msg = "Moto " + std::to_string(bikeIndex) + " fora da lista de motos";
+    zel::Log::Error(msg);
+    return zel::Error{msg};
   }
-  auto bike = engine().Instantiate(garage->bikes[static_cast<size_t>(bikeIndex)].prefabGame, nullptr);
+  auto bike = Zelvarra::SpawnBike(engine(), garage->bikes[static_cast<size_t>(bikeIndex)].prefabGame, at, rot);
   if (!bike) {
-    zel::Log::Error("Moto " + std::to_string(bikeIndex) + " não criada: " + bike.error());
-    return nullptr;
+    const std::string msg = "Moto " + std::to_string(bikeIndex) + " não criada: " + bike.error();
+    zel::Log::Error(msg);
+    return zel::Error{msg};
   }
-  return bike.value();
+  return bike;
 }
 
 }  // namespace Zelvarra

@@ -1,6 +1,7 @@
 #pragma once
 // The ride scene's bike spawner: creates a rider's bike from the shared bike list.
 #include "Scripts/Garage/Base/GarageData.h"
+#include "Scripts/Garage/BikeSpawn.h"
 #include "platform/core/Behaviour.h"
 
 namespace Zelvarra {
@@ -17,9 +18,9 @@ class GarageSpawn : public zel::Behaviour {
   void OnCreate() override;
   void OnDestroy() override;
 
-  /// A new root copy of entry `bikeIndex`'s template at the template's own pose; null (logged)
-  /// for an index outside the list or a template that does not load.
-  zel::Node* InstantiateBike(int bikeIndex);
+  /// Entry `bikeIndex` of the list spawned as a local, started bike at `at`/`rot`; an error (also
+  /// logged) for an index outside the list or a bike that cannot be built.
+  zel::Result<SpawnedBike> SpawnBike(int bikeIndex, const zel::Vec3& at, const zel::Quat& rot);
 };
 
 }  // namespace Zelvarra

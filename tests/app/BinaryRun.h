@@ -25,15 +25,23 @@ class BinaryRunTest : public ::testing::Test {
     std::filesystem::create_directories(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
-  /// Exit status of `zelvarra args` with extra environment `env`; stdout in `out`, stderr in `err`.
-  int RunBinary(const std::string& env, const std::string& args) {
+  /// Exit status of `zelvarra args` with extra environment `env` (and `input` on stdin); stdout
+  /// in `out`, stderr in `err`.
+  int RunBinary(const std::string& env, const std::string& args, const std::string& input = "") {
     const std::string o = (dir / "out.txt").string(), e = (dir / "err.txt").string();
+    const std::string i = Write("stdin.txt", input);
     const std::string cmd = "env HOME=" + dir.string() + " XDG_DATA_HOME=" + dir.string() +
-                            " MESA_SHADER_CACHE_DISABLE=true " + env + " " + exe + " " + args + " >" + o + " 2>" + e;
+                            " MESA_SHADER_CACHE_DISABLE=true " + env + " " + exe + " " + args + " <" + i + " >" + o +
+                            " 2>" + e;
     const int rc = std::system(cmd.c_str());
     out = Slurp(o);
     err = Slurp(e);
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  /// Writes `text` to a file of the test's folder; its path.
+  std::string Write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir / name) << text;
+    return (dir / name).string();
   }
   static std::string Slurp(const std::string& path) {
     std::ifstream f(path);

@@ -22,7 +22,7 @@ namespace {
 class PoseStandRun : public zeltest::BinaryRunTest {
  protected:
   /// Exit status of a headless stand run on map 0.
-  int Run(const std::string& args) { return RunBinary("", "--headless --map 0 " + args); }
+  int Run(const std::string& args) { return RunBinary("", "pose-stand --headless --map 0 " + args); }
 };
 
 TEST_F(PoseStandRun, StateByNameOrNumberPitchedAndHeld) {
@@ -39,7 +39,7 @@ TEST_F(PoseStandRun, StateByNameOrNumberPitchedAndHeld) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    ASSERT_EQ(Run(std::string("--pose-stand --duration 3 ") + c.args), 0) << err;
+    ASSERT_EQ(Run(std::string("--duration 3 ") + c.args), 0) << err;
     auto stand = LinesWith("pose stand:");
     ASSERT_EQ(stand.size(), 1u) << out;
     EXPECT_NE(stand[0].find(std::string("state=") + c.state + " "), std::string::npos) << stand[0];
@@ -78,7 +78,7 @@ TEST_F(PoseStandRun, HandsAndFeetReachTheirTargetsInEveryState) {
       std::string args = "--bike " + std::to_string(bike) + " --state " + std::to_string(c.state);
       if (*c.pitch) args += std::string(" --pitch ") + c.pitch;
       SCOPED_TRACE(args);
-      ASSERT_EQ(Run("--pose-stand --duration 1.5 " + args), 0) << err;
+      ASSERT_EQ(Run("--duration 1.5 " + args), 0) << err;
       auto stand = LinesWith("pose stand:");
       ASSERT_EQ(stand.size(), 1u) << out;
       std::smatch m;
@@ -92,15 +92,23 @@ TEST_F(PoseStandRun, HandsAndFeetReachTheirTargetsInEveryState) {
     }
 }
 
+// The first spelling, a flag of the game, still starts the stand.
+TEST_F(PoseStandRun, OldFlagSpellingStillWorks) {
+  ASSERT_EQ(RunBinary("", "--headless --map 0 --pose-stand --bike 0 --state TrickA --duration 1.5"), 0) << err;
+  auto stand = LinesWith("pose stand:");
+  ASSERT_EQ(stand.size(), 1u) << out;
+  EXPECT_NE(stand[0].find("state=TrickA "), std::string::npos) << stand[0];
+}
+
 TEST_F(PoseStandRun, BadStateOrViewFailsWithAMessage) {
   struct Case {
     const char* args;
     const char* message;
   };
-  for (const Case& c : {Case{"--state Flying", "estado desconhecido: Flying"}, Case{"--state 8", "estado desconhecido: 8"},
-                        Case{"--state Riding --view top", "vista desconhecida: top"}}) {
+  for (const Case& c : {Case{"--state Flying", "no rider state Flying"}, Case{"--state 8", "no rider state 8"},
+                        Case{"--state Riding --view top", "no view top"}}) {
     SCOPED_TRACE(c.args);
-    EXPECT_NE(Run(std::string("--pose-stand --duration 1 --bike 0 ") + c.args), 0);
+    EXPECT_EQ(Run(std::string("--duration 1 --bike 0 ") + c.args), 2);
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_TRUE(LinesWith("speed=").empty()) << out;
   }

@@ -79,10 +79,10 @@ TEST_F(RideRun, BadMapOrBikeFailsWithAMessage) {
     const char* args;
     const char* message;
   };
-  for (const Case& c : {Case{"--map 7", "MAP7"}, Case{"--bike 99", "moto 99"}, Case{"--bike -1", "moto -1"},
+  for (const Case& c : {Case{"--map 7", "no map '7'"}, Case{"--bike 99", "no bike 99"}, Case{"--bike -1", "--bike"},
                         Case{"--autopilot loop", "loop"}}) {
     SCOPED_TRACE(c.args);
-    EXPECT_NE(Run("", std::string("--headless --duration 1 ") + c.args), 0);
+    EXPECT_EQ(Run("", std::string("--headless --duration 1 ") + c.args), 2);
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
   }
 }

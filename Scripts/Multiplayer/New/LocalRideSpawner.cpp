@@ -41,42 +41,33 @@ zel::Routine LocalRideSpawner::SpawnAfterMap() {
 }
 
 ZelController* LocalRideSpawner::Spawn() {
-  if (bike) return moto;
+  if (bike || !failure.empty()) return moto;
   if (!GarageSpawn::instance) {
-    zel::Log::Error("GarageSpawn não encontrado na cena");
-    return nullptr;
-  }
-  bike = GarageSpawn::instance->InstantiateBike(bikeIndex);
-  if (!bike) return nullptr;
-  link_ = bike->AddComponent<BikeLink>();
-  link_->spawner = this;
-  moto = bike->GetComponent<ZelController>();
-  if (!moto) {
-    zel::Log::Error("Moto sem ZelController: " + bike->name);
+    failure = "GarageSpawn não encontrado na cena";
+    zel::Log::Error(failure);
     return nullptr;
   }
   // The start of the map is the respawn point nearest to (0, 1, 0), as a restart uses.
-  if (gameData && gameData->respawns && !gameData->respawns->empty()) {
-    const RespawnInfo start = gameData->GetClosestRespawn({0, 1, 0});
-    bike->SetPositionAndRotation(start.point, start.dir);
-  } else {
+  RespawnInfo start;
+  if (gameData && gameData->respawns && !gameData->respawns->empty())
+    start = gameData->GetClosestRespawn({0, 1, 0});
+  else
     zel::Log::Warning("Mapa sem pontos de respawn: moto na origem");
+  auto made = GarageSpawn::instance->SpawnBike(bikeIndex, start.point, start.dir);
+  if (!made) {
+    failure = made.error();
+    return nullptr;
   }
+  bike = made->node;
+  moto = made->moto;
+  zelplayer = made->rider;
+  link_ = bike->AddComponent<BikeLink>();
+  link_->spawner = this;
+  if (!zelplayer) zel::Log::Info("Boneco não encontrado");
 
-  moto->localplayer = true;
   if (InputHUB::Instance) InputHUB::Instance->player_bike = moto;
   if (FallManager::Instance) FallManager::Instance->SetBike(moto);
   if (CameraManager::instance && CameraManager::instance->zelcam) CameraManager::instance->zelcam->InitCam(moto);
-
-  if (zel::Node* rider = bike->Find("PlayerZel")) {
-    zelplayer = rider->GetComponent<ZelPlayer>();
-    if (zelplayer) {
-      zelplayer->localplayer = true;
-      zelplayer->StartPlayer();
-    }
-  } else {
-    zel::Log::Info("Boneco não encontrado");
-  }
   return moto;
 }
 

@@ -3,6 +3,8 @@
 // are known it creates the chosen bike through the bike spawner, puts it on the map's start and
 // hands it to the input hub, the fall screen and the chase camera, as the local player's own
 // copy does when its bike index arrives.
+#include <string>
+
 #include "Scripts/GameData/GameData.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Routine.h"
@@ -24,6 +26,8 @@ class LocalRideSpawner : public zel::Behaviour {
   zel::Node* bike = nullptr;
   ZelController* moto = nullptr;
   ZelPlayer* zelplayer = nullptr;
+  /// Why the bike could not be spawned ("" while none failed): the ride has no bike to go on with.
+  std::string failure;
 
   void OnStart() override;
   void OnDestroy() override;

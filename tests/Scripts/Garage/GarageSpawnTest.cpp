@@ -1,4 +1,4 @@
-// The bike spawner: a root copy of a list entry's template; an index from outside the list is
+// The bike spawner: a local root copy of a list entry's template where it is asked for; an index from outside the list is
 // refused with a log line and creates nothing.
 #include <gtest/gtest.h>
 
@@ -30,11 +30,15 @@ class GarageSpawnTest : public EngineTest {
 
 TEST_F(GarageSpawnTest, PublishesItselfAndCreatesRootBikes) {
   EXPECT_EQ(Zelvarra::GarageSpawn::instance, spawn);
-  zel::Node* a = spawn->InstantiateBike(0);
-  zel::Node* b = spawn->InstantiateBike(0);
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(b, nullptr);
+  auto made = spawn->SpawnBike(0, {0, 1, 0}, {1, 0, 0, 0});
+  auto again = spawn->SpawnBike(0, {3, 1, 0}, {1, 0, 0, 0});
+  ASSERT_TRUE(made) << made.error();
+  ASSERT_TRUE(again) << again.error();
+  zel::Node* a = made->node;
+  zel::Node* b = again->node;
   EXPECT_NE(a, b);
+  EXPECT_EQ(a->Position(), zel::Vec3(0, 1, 0));
+  EXPECT_TRUE(made->moto->localplayer);
   EXPECT_EQ(a->parent(), nullptr);
   EXPECT_NE(a->GetComponent<Zelvarra::ZelController>(), nullptr);
   EXPECT_NE(a->Find("PlayerZel"), nullptr);
@@ -47,11 +51,11 @@ TEST_F(GarageSpawnTest, IndexOutsideTheListCreatesNothing) {
   for (int index : {-1, size, 1 << 30}) {
     SCOPED_TRACE(index);
     zel::LogCapture log;
-    EXPECT_EQ(spawn->InstantiateBike(index), nullptr);
+    EXPECT_FALSE(spawn->SpawnBike(index, {}, {1, 0, 0, 0}));
     EXPECT_TRUE(log.Contains("fora da lista de motos"));
   }
   spawn->garage = nullptr;
-  EXPECT_EQ(spawn->InstantiateBike(0), nullptr);
+  EXPECT_FALSE(spawn->SpawnBike(0, {}, {1, 0, 0, 0}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "Scripts/GameData/GameData.h"
 #include "Scripts/GameTypes.h"
 #include "Scripts/Garage/Base/GarageData.h"
+#include "Scripts/Garage/BikeSpawn.h"
 #include "Scripts/InputHUB/InputData.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "platform/core/Engine.h"
@@ -37,16 +38,13 @@ class BikeRig : public EngineTest {
     *input = Zelvarra::InputData{};
   }
 
-  /// A local bike of the list at (x, 0.05, z) heading along +z.
+  /// A bike of the list at (x, 0.05, z) heading along +z; its rider is left for the test to start.
   Zelvarra::ZelController* Spawn(size_t index, zel::Vec3 at = {0, 0.05f, 0}, zel::Quat rot = {1, 0, 0, 0},
                                  bool local = true) {
-    auto n = engine.Instantiate(garageData->bikes.at(index).prefabGame, nullptr, at, rot);
-    EXPECT_TRUE(n) << n.error();
-    if (!n) return nullptr;
-    auto* bike = n.value()->GetComponent<Zelvarra::ZelController>();
-    EXPECT_NE(bike, nullptr);
-    if (bike) bike->localplayer = local;
-    return bike;
+    auto made = Zelvarra::SpawnBike(engine, garageData->bikes.at(index).prefabGame, at, rot,
+                                    {.local = local, .startRider = false});
+    EXPECT_TRUE(made) << made.error();
+    return made ? made->moto : nullptr;
   }
   /// One frame of one physics step.
   void Step(int n = 1) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/GameTypes.h"
+#include "Scripts/Garage/BikeSpawn.h"
 #include "Scripts/InputHUB/InputData.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "Scripts/Zelvarra/Player/ZelPlayer.h"
@@ -29,11 +30,12 @@ class RiderStand : public EngineTest {
     ASSERT_TRUE(in) << in.error();
     input = in.value();
     *input = Zelvarra::InputData{};
-    auto n = engine.Instantiate("bikes/test_bike.json", nullptr, {0, 0.05f, 0}, {1, 0, 0, 0});
-    ASSERT_TRUE(n) << n.error();
-    bike = n.value()->GetComponent<Zelvarra::ZelController>();
-    ASSERT_NE(bike, nullptr);
-    rider = bike->player;
+    // The rider starts once the bike is frozen.
+    auto made = Zelvarra::SpawnBike(engine, "bikes/test_bike.json", {0, 0.05f, 0}, {1, 0, 0, 0},
+                                    {.local = true, .startRider = false});
+    ASSERT_TRUE(made) << made.error();
+    bike = made->moto;
+    rider = made->rider;
     ASSERT_NE(rider, nullptr);
     if (freezeBike) {
       // The controller never starts: its published fields are the test's to set.
@@ -41,7 +43,6 @@ class RiderStand : public EngineTest {
       bike->rb = bike->node()->GetComponent<zel::RigidBody>();
       bike->rb->SetKinematic(true);
     }
-    bike->localplayer = true;
     rider->localplayer = true;
     rider->StartPlayer();
     Frame();

@@ -1,0 +1,191 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "app/ExitCode.h"
+
+namespace zelapp {
+
+namespace {
+
+std::string Num(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
+// A number from outside: finite and within [lo, hi], its unit named in the help and the error.
+// (CLI11's own range check lets NaN through, and reads "inf".)
+CLI::Validator Finite(double lo, double hi, const std::string& unit) {
+  const std::string range = Num(lo) + ".." + Num(hi) + " " + unit;
+  return CLI::Validator(
+      [=](std::string& s) -> std::string {
+        char* end = nullptr;
+        const double v = std::strtod(s.c_str(), &end);
+        if (s.empty() || !end || *end != '\0' || !std::isfinite(v)) return "not a finite number: " + s;
+        if (v < lo || v > hi) return s + " is outside " + range;
+        return "";
+      },
+      range, "FINITE");
+}
+
+constexpr double kDay = 86400.0;
+
+void AddMapAndBike(CLI::App& c, std::string& map, int& bike) {
+  c.add_option("--map", map, "Map: its index (0 the neighbourhood, 1 the circuit) or its scene name (MAP_TEST)");
+  c.add_option("--bike", bike, "Index in the bike list (0 first)")->check(CLI::Range(0, 999));
+}
+
+void AddPilotTimes(CLI::App& c, float& crashAt, float& trickAt) {
+  c.add_option("--crash-at", crashAt, "With the autopilot: loop the bike over backwards from this game time, s")
+      ->check(Finite(0, kDay, "s"));
+  c.add_option("--trick-at", trickAt,
+               "With the autopilot: from this game time, press the trick in a wheelie until the rider takes it, s")
+      ->check(Finite(0, kDay, "s"));
+}
+
+void AddGameOptions(CLI::App& c, GameOptions& g) {
+  c.add_flag("--headless", g.headless, "Run without a window, sound device or GL context");
+  c.add_option("--duration", g.duration,
+               "Stop after this much game time, s (headless: a ride 30, a scene 5; windowed: until quit)")
+      ->check(Finite(0.01, kDay, "s"));
+  auto* scene = c.add_option("--scene", g.scene, "Start in this scene of assets/scenes/build.json instead of a ride");
+  RideOptions& r = g.ride;
+  AddMapAndBike(c, r.map, r.bike);
+  c.get_option("--map")->excludes(scene);
+  c.get_option("--bike")->excludes(scene);
+  c.add_option("--autopilot", r.autopilot,
+               "Ride without a player: wheelie, wheelie:DEGREES (the pitch held) or cruise:KMH (headless: wheelie)");
+  AddPilotTimes(c, r.crashAt, r.trickAt);
+  c.add_option("--auto-reset", r.autoReset,
+               "Press reset this many seconds after the fall screen shows, s (headless: 2; negative: never)")
+      ->check(Finite(-1, 3600, "s"));
+  c.add_flag("--fpv", r.firstPerson, "Start in the first-person view");
+  WindowOptions& w = g.window;
+  auto* shot = c.add_option("--screenshot", w.screenshot, "Render the frame at --at into this PNG file and exit");
+  c.get_option("--headless")->excludes(shot);
+  c.add_option("--at", w.screenshotAt, "Game time of the screenshot, s (within --duration)")
+      ->check(Finite(0, kDay, "s"))
+      ->needs(shot);
+  c.add_flag("--fullscreen", w.fullscreen, "Fill the screen");
+  c.add_option("--width", w.width, "Window width, pixels")->check(CLI::Range(64, 16384));
+  c.add_option("--height", w.height, "Window height, pixels")->check(CLI::Range(64, 16384));
+}
+
+void AddRideCommand(CLI::App& cli, RideToolOptions& o) {
+  auto* c = cli.add_subcommand("ride", "Headless ride tool: one bike on a map, faster than real time, with telemetry");
+  c->footer(ExitCodeHelp());
+  c->add_flag("--headless")->description("Accepted for the old spelling; rides always run headless");
+  AddMapAndBike(*c, o.map, o.bike);
+  c->get_option("--map")->required();
+  c->get_option("--bike")->required();
+  c->add_option("--duration", o.duration, "Game time to ride, s (required, except with --control: then until stdin ends)")
+      ->check(Finite(0.02, kDay, "s"));
+  auto* script = c->add_option("--script", o.script, "Ride script, CSV with the header t,throttle,steering,wheelie,revving");
+  auto* pilot = c->add_option("--autopilot", o.autopilot, "cruise:KMH, wheelie or wheelie:DEGREES");
+  auto* control = c->add_option("--control", o.control,
+                                "'-': lockstep, one input line throttle,steering,wheelie,revving read from stdin "
+                                "before each physics step, one telemetry row written to stdout after it "
+                                "(docs/ride-interface.md)");
+  script->excludes(pilot);
+  control->excludes(script)->excludes(pilot);
+  c->add_option("--telemetry", o.telemetry, "CSV file written with one row per physics step");
+  AddPilotTimes(*c, o.crashAt, o.trickAt);
+  c->get_option("--crash-at")->needs(pilot);
+  c->get_option("--trick-at")->needs(pilot);
+}
+
+void AddPoseStandCommand(CLI::App& cli, PoseStandOptions& o) {
+  auto* c = cli.add_subcommand("pose-stand",
+                               "The rider's posing stand: a ride whose bike is frozen at a state's pitch with the "
+                               "stored pose of that state; every option of the game applies too (zelvarra --help)");
+  c->footer(ExitCodeHelp());
+  c->fallthrough();
+  c->add_option("--state", o.state, "Rider state, 0..7 or its name (Idle .. TrickB)");
+  c->add_option("--lean", o.lean, "Lean (-1 left, 1 right)")->check(Finite(-1, 1, "of full lean"));
+  c->add_option("--pitch", o.pitch, "Bike pitch, nose up (default: the state's usual angle)")
+      ->check(Finite(0, 90, "degrees"));
+  c->add_flag("--anim-only", o.animOnly, "Clips only, every IK weight 0");
+  c->add_option("--view", o.view, "Camera: left, right, front, rear or chase");
+}
+
+bool Is(std::string_view a, std::string_view name) {
+  return a == name || (a.size() > name.size() && a.substr(0, name.size()) == name && a[name.size()] == '=');
+}
+
+// The first spellings, read as the subcommands they became.
+std::vector<std::string> OldSpellingsAsSubcommands(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && (args[0] == "ride" || args[0] == "pose-stand")) return args;
+  bool telemetry = false, stand = false;
+  for (const std::string& a : args) {
+    telemetry = telemetry || Is(a, "--telemetry");
+    stand = stand || a == "--pose-stand";
+  }
+  if (stand) {
+    std::erase(args, std::string("--pose-stand"));
+    args.insert(args.begin(), "pose-stand");
+  } else if (telemetry) {
+    args.insert(args.begin(), "ride");
+  }
+  return args;
+}
+
+}  // namespace
+
+Command ParseCommandLine(int argc, char** argv) {
+  Command cmd;
+  CLI::App cli{"Zelvarra: a motorcycle riding game. Without a subcommand the game starts straight into a ride."};
+  cli.name("zelvarra");
+  cli.footer(ExitCodeHelp());
+  cli.require_subcommand(0, 1);
+  AddGameOptions(cli, cmd.game);
+  AddRideCommand(cli, cmd.rideTool);
+  AddPoseStandCommand(cli, cmd.stand);
+
+  std::vector<std::string> args = OldSpellingsAsSubcommands(argc, argv);
+  std::reverse(args.begin(), args.end());  // CLI11 takes them last first
+  try {
+    cli.parse(args);
+  } catch (const CLI::ParseError& e) {
+    const int code = cli.exit(e);
+    cmd.exit = code == 0 ? 0 : static_cast<int>(ExitCode::Usage);
+    return cmd;
+  }
+  cmd.game.ride.autoResetGiven = cli.count("--auto-reset") > 0;
+  if (cli.got_subcommand("ride")) cmd.kind = Command::Kind::Ride;
+  else if (cli.got_subcommand("pose-stand")) cmd.kind = Command::Kind::PoseStand;
+
+  // Checks across options.
+  const WindowOptions& w = cmd.game.window;
+  if (!w.screenshot.empty() && cmd.game.duration >= 0 && w.screenshotAt > cmd.game.duration) {
+    cmd.exit = Fail(ExitCode::Usage, "--at " + Num(w.screenshotAt) + " s is past the run's --duration " +
+                                         Num(cmd.game.duration) + " s");
+    return cmd;
+  }
+  const RideToolOptions& r = cmd.rideTool;
+  if (cmd.kind == Command::Kind::Ride) {
+    if (!r.control.empty() && r.control != "-") {
+      cmd.exit = Fail(ExitCode::Usage, "--control takes '-' (stdin and stdout), not " + r.control);
+      return cmd;
+    }
+    if (r.control.empty() && r.duration < 0) {
+      cmd.exit = Fail(ExitCode::Usage, "ride: --duration is required (optional only with --control -)");
+      return cmd;
+    }
+    if (r.control.empty() && r.telemetry.empty()) {
+      cmd.exit = Fail(ExitCode::Usage, "ride: --telemetry is required (optional only with --control -)");
+      return cmd;
+    }
+  }
+  return cmd;
+}
+
+}  // namespace zelapp

@@ -1,0 +1,56 @@
+#pragma once
+// The zelvarra command line: one parser with a subcommand per tool, each with its own --help.
+//
+//   zelvarra [game options]              the game (a ride, or --scene NAME)
+//   zelvarra ride --map M --bike N ...   headless ride tool: telemetry, script, autopilot, lockstep control
+//   zelvarra pose-stand --state S ...    the rider's posing stand on top of the game's options
+//
+// New tools add a subcommand here (AddXCommand in CommandLine.cpp) and a Kind.
+// The ride tool's first spelling (`zelvarra --headless --map M --bike N --duration S --telemetry F`)
+// and `zelvarra --pose-stand ...` still work: they are read as the subcommands.
+#include <string>
+
+#include "app/PoseStand.h"
+#include "app/RideStart.h"
+#include "app/WindowLoop.h"
+
+namespace zelapp {
+
+/// The ride tool's options (`zelvarra ride`).
+struct RideToolOptions {
+  std::string map;
+  int bike = 0;
+  /// Seconds of game time; negative: until the control input ends (with --control only).
+  float duration = -1.0f;
+  std::string script, autopilot, telemetry;
+  /// "-": lockstep on stdin and stdout.
+  std::string control;
+  float crashAt = -1.0f;
+  float trickAt = -1.0f;
+};
+
+/// The game's options (the default command, and under the posing stand).
+struct GameOptions {
+  bool headless = false;
+  /// Seconds of game time; negative: the default (headless ride 30, headless scene 5, windowed
+  /// until quit).
+  float duration = -1.0f;
+  std::string scene;
+  RideOptions ride;
+  WindowOptions window;
+};
+
+struct Command {
+  enum class Kind { Game, Ride, PoseStand };
+  Kind kind = Kind::Game;
+  GameOptions game;
+  RideToolOptions rideTool;
+  PoseStandOptions stand;
+  /// >= 0: the parse ended the run (--help printed: 0; a bad command line: 2).
+  int exit = -1;
+};
+
+/// Parses argv (the old spellings included); prints help or the parse error itself.
+Command ParseCommandLine(int argc, char** argv);
+
+}  // namespace zelapp
