@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/DataDir.h"
 #include "app/PoseStand.h"
 #include "app/RideStart.h"
 #include "app/RideTool.h"
+#include "app/SettingsCommand.h"
 #include "app/WindowLoop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -37,7 +39,12 @@ int main(int argc, char** argv) {
   zelapp::AddRideOptions(cli, ride);
   zelapp::PoseStandOptions stand;
   zelapp::AddPoseStandOptions(cli, stand);
+  std::string dataDir;
+  zelapp::AddDataDirOption(cli, dataDir);
+  zelapp::SettingsCommand settingsCommand;
+  CLI::App* settingsApp = zelapp::AddSettingsCommand(cli, settingsCommand);
   CLI11_PARSE(cli, argc, argv);
+  if (settingsApp->parsed()) return zelapp::RunSettingsCommand(settingsCommand, dataDir);
   zel::RegisterRenderTypes();
   zel::RegisterInputTypes();
   zel::RegisterDeviceTypes();
@@ -50,6 +57,7 @@ int main(int argc, char** argv) {
   zel::EngineSettings settings;
   settings.headless = headless;
   zel::Engine engine(settings);
+  zelapp::ApplyDataDir(engine, dataDir);
   if (startScene.empty()) {
     if (!zelapp::StartRide(engine, ride, headless)) return 1;
     if (stand.enabled && !zelapp::StartPoseStand(engine, stand)) return 1;
