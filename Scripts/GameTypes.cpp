@@ -7,6 +7,7 @@
 #include "Scripts/InputHUB/InputData.h"
 #include "Scripts/Mapas/TerrainSurface.h"
 #include "Scripts/Respawn/RespawnData.h"
+#include "Scripts/SaveGame/SettingsTypes.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "Scripts/Zelvarra/Bike/ZelFX.h"
 #include "Scripts/Zelvarra/Bike/ZelBikeSound.h"
@@ -79,6 +80,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<ZelCam>("ZelCam");
   TypeRegistry::Register<CameraManager>("CameraManager");
   TypeRegistry::Register<TouchLook>("TouchLook");
+  RegisterSettingsTypes();
 }
 
 void RegisterGameLoaders(zel::Engine& engine) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/DataDir.h"
 #include "app/ExitCode.h"
 
 namespace zelapp {
@@ -53,6 +54,7 @@ void AddPilotTimes(CLI::App& c, float& crashAt, float& trickAt) {
 
 void AddGameOptions(CLI::App& c, GameOptions& g) {
   c.add_flag("--headless", g.headless, "Run without a window, sound device or GL context");
+  AddDataDirOption(c, g.dataDir);
   c.add_option("--duration", g.duration,
                "Stop after this much game time, s (headless: a ride 30, a scene 5; windowed: until quit)")
       ->check(Finite(0.01, kDay, "s"));
@@ -84,6 +86,7 @@ void AddRideCommand(CLI::App& cli, RideToolOptions& o) {
   c->footer(ExitCodeHelp());
   c->add_flag("--headless")->description("Accepted for the old spelling; rides always run headless");
   AddMapAndBike(*c, o.map, o.bike);
+  AddDataDirOption(*c, o.dataDir);
   c->get_option("--map")->required();
   c->get_option("--bike")->required();
   c->add_option("--duration", o.duration, "Game time to ride, s (required, except with --control: then until stdin ends)")
@@ -123,7 +126,7 @@ bool Is(std::string_view a, std::string_view name) {
 // The first spellings, read as the subcommands they became.
 std::vector<std::string> OldSpellingsAsSubcommands(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && (args[0] == "ride" || args[0] == "pose-stand")) return args;
+  if (!args.empty() && (args[0] == "ride" || args[0] == "pose-stand" || args[0] == "settings")) return args;
   bool telemetry = false, stand = false;
   for (const std::string& a : args) {
     telemetry = telemetry || Is(a, "--telemetry");
@@ -149,6 +152,8 @@ Command ParseCommandLine(int argc, char** argv) {
   AddGameOptions(cli, cmd.game);
   AddRideCommand(cli, cmd.rideTool);
   AddPoseStandCommand(cli, cmd.stand);
+  CLI::App* settings = AddSettingsCommand(cli, cmd.settings);
+  settings->footer(ExitCodeHelp());
 
   std::vector<std::string> args = OldSpellingsAsSubcommands(argc, argv);
   std::reverse(args.begin(), args.end());  // CLI11 takes them last first
@@ -162,6 +167,7 @@ Command ParseCommandLine(int argc, char** argv) {
   cmd.game.ride.autoResetGiven = cli.count("--auto-reset") > 0;
   if (cli.got_subcommand("ride")) cmd.kind = Command::Kind::Ride;
   else if (cli.got_subcommand("pose-stand")) cmd.kind = Command::Kind::PoseStand;
+  else if (cli.got_subcommand("settings")) cmd.kind = Command::Kind::Settings;
 
   // Checks across options.
   const WindowOptions& w = cmd.game.window;

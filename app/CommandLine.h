@@ -4,6 +4,7 @@
 //   zelvarra [game options]              the game (a ride, or --scene NAME)
 //   zelvarra ride --map M --bike N ...   headless ride tool: telemetry, script, autopilot, lockstep control
 //   zelvarra pose-stand --state S ...    the rider's posing stand on top of the game's options
+//   zelvarra settings list|get|set|unset the stored settings
 //
 // New tools add a subcommand here (AddXCommand in CommandLine.cpp) and a Kind.
 // The ride tool's first spelling (`zelvarra --headless --map M --bike N --duration S --telemetry F`)
@@ -12,6 +13,7 @@
 
 #include "app/PoseStand.h"
 #include "app/RideStart.h"
+#include "app/SettingsCommand.h"
 #include "app/WindowLoop.h"
 
 namespace zelapp {
@@ -27,6 +29,8 @@ struct RideToolOptions {
   std::string control;
   float crashAt = -1.0f;
   float trickAt = -1.0f;
+  /// Saved data folder (--data-dir); "" the default.
+  std::string dataDir;
 };
 
 /// The game's options (the default command, and under the posing stand).
@@ -36,16 +40,19 @@ struct GameOptions {
   /// until quit).
   float duration = -1.0f;
   std::string scene;
+  /// Saved data folder (--data-dir); "" the default.
+  std::string dataDir;
   RideOptions ride;
   WindowOptions window;
 };
 
 struct Command {
-  enum class Kind { Game, Ride, PoseStand };
+  enum class Kind { Game, Ride, PoseStand, Settings };
   Kind kind = Kind::Game;
   GameOptions game;
   RideToolOptions rideTool;
   PoseStandOptions stand;
+  SettingsCommand settings;
   /// >= 0: the parse ended the run (--help printed: 0; a bad command line: 2).
   int exit = -1;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DataDir.h"
 #include "app/ExitCode.h"
 #include "app/HeadlessLoop.h"
 #include "app/MapArgument.h"
@@ -59,6 +60,7 @@ int RunRideTool(const RideToolOptions& o) {
   zel::EngineSettings settings;
   settings.headless = true;
   zel::Engine engine(settings);
+  ApplyDataDir(engine, o.dataDir);
   Zelvarra::RegisterGameLoaders(engine);
   auto garage = engine.assets().Load<Zelvarra::GarageData>("garage/GarageData.json");
   if (!garage) return Fail(ExitCode::Content, "bike list: " + garage.error());

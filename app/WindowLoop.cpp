@@ -62,7 +62,7 @@ int RunWindowed(zel::Engine& engine, const WindowOptions& o) {
     float dt = std::chrono::duration<float>(start - last).count();
     last = start;
     engine.Frame(dt);
-    if (input.GetKeyDown(zel::Key::Escape) || input.QuitRequested() || device.QuitRequested()) break;
+    if ((input.escapeQuits && input.GetKeyDown(zel::Key::Escape)) || input.QuitRequested() || device.QuitRequested()) break;
     if (input.GetKeyDown(zel::Key::F11)) rs.SetFullscreen(fullscreen = !fullscreen);
     // Frame pacing: with vsync the swap already waits; the cap also holds when vsync is off or
     // the display is faster than the target (a 90 Hz target on a 144 Hz screen).

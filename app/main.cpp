@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/CommandLine.h"
+#include "app/DataDir.h"
 #include "app/ExitCode.h"
 #include "app/HeadlessLoop.h"
 #include "app/MapArgument.h"
@@ -33,6 +34,7 @@ int RunGame(zelapp::GameOptions& g, const zelapp::PoseStandOptions* stand) {
   zel::EngineSettings settings;
   settings.headless = g.headless;
   zel::Engine engine(settings);
+  zelapp::ApplyDataDir(engine, g.dataDir);
   Zelvarra::RegisterGameLoaders(engine);
 
   if (g.scene.empty()) {
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
   switch (cmd.kind) {
     case zelapp::Command::Kind::Ride: return zelapp::RunRideTool(cmd.rideTool);
     case zelapp::Command::Kind::PoseStand: return RunGame(cmd.game, &cmd.stand);
+    case zelapp::Command::Kind::Settings: return zelapp::RunSettingsCommand(cmd.settings, cmd.game.dataDir);
     case zelapp::Command::Kind::Game: break;
   }
   return RunGame(cmd.game, nullptr);

@@ -12,6 +12,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/DataFolder.h"
 
 #ifndef ZEL_VERSION
 #define ZEL_VERSION "0.1.0"
@@ -93,17 +94,7 @@ std::string Device::DeviceModel() const {
   return "desconhecido";
 }
 
-std::string Device::PersistentDataPath() const {
-  if (overrideDataPath) return *overrideDataPath;
-  char* p = SDL_GetPrefPath("Zelvarra", "Zelvarra");
-  if (!p) {
-    Log::Error(std::string("Pasta de dados indisponível: ") + SDL_GetError());
-    return "";
-  }
-  std::string s(p);
-  SDL_free(p);
-  return s;
-}
+std::string Device::PersistentDataPath() const { return ResolveDataFolder(overrideDataPath.value_or("")); }
 
 void Device::SetSleepTimeout(SleepTimeout t) {
   sleep_ = t;

@@ -32,7 +32,8 @@ class Device : public EngineSystem {
   bool SystemLanguageIsPortuguese() const { return SystemLanguage() == "pt"; }
   /// The machine's model name (DMI product name, else the kernel's machine name).
   std::string DeviceModel() const;
-  /// The folder for saved data, ending in '/', created when missing ("" when none can be made).
+  /// The folder for saved data, ending in '/', created when missing ("" when none can be made):
+  /// overrideDataPath (the --data-dir option), else $XDG_DATA_HOME/zelvarra, else ~/.local/share/zelvarra.
   std::string PersistentDataPath() const;
   /// Frames per second the main loop aims for (60 or 90 in the game; 0 or less: uncapped).
   int targetFrameRate = 60;

@@ -113,6 +113,8 @@ class Input : public EngineSystem {
   /// The window asked to close (or Quit was called on the device services).
   bool QuitRequested() const { return quit_; }
   void RequestQuit() { quit_ = true; }
+  /// Esc ends the windowed game; a scene that uses Esc itself (the ride's pause menu) turns this off.
+  bool escapeQuits = true;
 
   // Test doubles: events applied at the next BeginFrame, in order.
   void InjectKey(Key k, bool down);

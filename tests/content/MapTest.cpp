@@ -22,6 +22,7 @@
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "Scripts/Configuracao/VegetationApply.h"
 #include "tests/support/EngineFixture.h"
 
 namespace zeltest {
@@ -113,6 +114,19 @@ TEST_P(MapContent, CollidersStayOffTheBikeLayer) {
   for (zel::Node* r : scene->RootNodes())
     for (auto* c : r->GetComponentsInChildren<zel::Collider>(true))
       ASSERT_NE(c->layer(), ZelController::kBikeLayer) << c->node()->Path();
+}
+
+TEST_P(MapContent, EveryVegetationGroupFollowsTheVegetationLevel) {
+  const zel::Node* veg = nullptr;
+  for (zel::Node* r : scene->RootNodes())
+    if (r->name == "Vegetacao") veg = r;
+  ASSERT_NE(veg, nullptr);
+  auto* apply = veg->GetComponent<Zelvarra::VegetationApply>();
+  ASSERT_NE(apply, nullptr);
+  // Every group, sparsest first, in the order the level counts them.
+  ASSERT_EQ(apply->vegetacao.size(), veg->ChildCount());
+  for (size_t i = 0; i < apply->vegetacao.size(); ++i)
+    EXPECT_EQ(apply->vegetacao[i]->name, "Vegetacao" + std::to_string(i));
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, MapContent, ::testing::Values("MAP0", "MAP1"),

@@ -4,9 +4,12 @@
 #include <string>
 
 #include "Scripts/InputHUB/InputHUB.h"
+#include "Scripts/SaveGame/SettingKeys.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/device/Settings.h"
 
 namespace Zelvarra {
 
@@ -67,8 +70,7 @@ void FallManager::RestoreControls() {
   if (fallUI) fallUI->SetActive(false);
   if (controlsUI) {
     controlsUI->interactable = true;
-    // The options' stored opacity takes over here once the game stores one.
-    controlsUI->alpha = kDefaultOpacity;
+    controlsUI->alpha = SettingKeys::StoredUiOpacity(engine().GetSystem<zel::Settings>().store());
   }
   fallcount = std::max(fallcount - 1, 0);
   ShowCount();

@@ -1,0 +1,97 @@
+// The pause menu and the options screen drawn over the ride by the real renderer (offscreen
+// software GL). Set ZEL_PAUSE_SHOTS to a folder to keep the pictures for a look by eye.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "Scripts/GameTypes.h"
+#include "Scripts/Multiplayer/New/RideSceneTypes.h"
+#include "Scripts/UI/Opcoes.h"
+#include "Scripts/UI/OpcoesAplicar.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/device/MemorySettingsStore.h"
+#include "platform/device/Settings.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/UiSystem.h"
+
+namespace zeltest {
+namespace {
+
+class PauseMenuRender : public ::testing::Test {
+ protected:
+  static zel::EngineSettings Windowed() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    zel::EngineSettings s;
+    s.headless = false;
+    return s;
+  }
+  PauseMenuRender() : engine(Windowed()), rs(engine.GetSystem<zel::RenderSystem>()) {
+    // A window means a real data folder: keep this test's settings in memory.
+    engine.GetSystem<zel::Settings>().Use(std::make_unique<zel::MemorySettingsStore>());
+    Zelvarra::RegisterGameTypes();
+    Zelvarra::RegisterRideSceneTypes();
+    Zelvarra::RegisterGameLoaders(engine);
+    zel::WindowSettings ws;
+    ws.width = 960;
+    ws.height = 540;
+    ws.hidden = true;
+    auto r = rs.OpenWindow(ws);
+    openError = r ? "" : r.error();
+  }
+  void SetUp() override {
+    if (!rs.HasGpu()) GTEST_SKIP() << "no GL context: " << openError;
+  }
+  std::unique_ptr<zel::Texture> Capture(const char* name) {
+    rs.RequestCapture();
+    engine.Frame(1.0f / 60.0f);
+    auto img = rs.TakeCapture();
+    if (const char* dir = std::getenv("ZEL_PAUSE_SHOTS"); dir && img) {
+      auto png = img->EncodeToPNG();
+      std::ofstream(std::string(dir) + "/" + name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    return img;
+  }
+  zel::Engine engine;
+  zel::RenderSystem& rs;
+  std::string openError;
+};
+
+TEST_F(PauseMenuRender, PauseMenuAndOptionsDrawOverTheRide) {
+  engine.GetSystem<zel::UiSystem>().SetScreen(rs.ScreenSize());
+  auto game = engine.scenes().LoadSceneNow("GAME");
+  ASSERT_TRUE(game) << game.error();
+  auto map = engine.scenes().LoadSceneNow("MAP1", zel::LoadMode::Additive);
+  ASSERT_TRUE(map) << map.error();
+  engine.scenes().SetActiveScene(map.value());
+  Zelvarra::OpcoesAplicar* app = nullptr;
+  for (zel::Node* root : game.value()->RootNodes())
+    if (auto* a = root->GetComponent<Zelvarra::OpcoesAplicar>()) app = a;
+  ASSERT_NE(app, nullptr);
+  for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+  auto ride = Capture("ride.png");
+  app->PauseGame();
+  auto paused = Capture("pause_menu.png");
+  app->opcoes->node()->SetActive(true);
+  app->pausePanel->SetActive(false);
+  auto options = Capture("options.png");
+  ASSERT_TRUE(ride && paused && options);
+  // The middle of the screen: the ride, then the menu's dark panel over it.
+  auto px = [](const zel::Texture& im, int x, int y) { return im.GetPixel(x, y); };
+  const zel::Color panel = px(*paused, 480, 270);
+  EXPECT_LT(panel.r + panel.g + panel.b, 1.2f);
+  EXPECT_LT(panel.r, panel.b);  // the panel's blue-grey
+  // The options panel is wider than the pause menu's: its edge region differs from the ride's dimmed view.
+  const zel::Color optEdge = px(*options, 480 - 300, 270);
+  const zel::Color pauseEdge = px(*paused, 480 - 300, 270);
+  EXPECT_GT(std::abs(optEdge.b - pauseEdge.b) + std::abs(optEdge.r - pauseEdge.r), 0.02f);
+}
+
+}  // namespace
+}  // namespace zeltest
