@@ -84,6 +84,16 @@ TEST_F(RideControl, BadLineStopsWithItsNumberAndCode) {
   }
 }
 
+// A reader that stops reading ends the ride cleanly, as the end of stdin does.
+TEST_F(RideControl, ReaderGoingAwayEndsTheRide) {
+  const std::string cmd = "bash -c 'yes 1,0,0,0 | env HOME=" + dir.string() + " XDG_DATA_HOME=" + dir.string() + " " +
+                          exe + " ride --map MAP_TEST --bike 0 --control - --duration 600 2>/dev/null | head -n 3 " +
+                          ">/dev/null; exit ${PIPESTATUS[1]}'";
+  const int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 0);
+}
+
 // The example bot of docs/ride-interface.md rides through the interface and ends cleanly.
 TEST_F(RideControl, ExampleBotRides) {
   const std::string bot = std::string(ZEL_TEST_ASSET_DIR) + "/../../tools/ride_bot.py";
