@@ -58,7 +58,7 @@ void AddGameOptions(CLI::App& c, GameOptions& g) {
   c.add_option("--duration", g.duration,
                "Stop after this much game time, s (headless: a ride 30, a scene 5; windowed: until quit)")
       ->check(Finite(0.01, kDay, "s"));
-  auto* scene = c.add_option("--scene", g.scene, "Start in this scene of assets/scenes/build.json instead of a ride");
+  auto* scene = c.add_option("--scene", g.scene, "Start in this scene (a name from assets/scenes/) instead of a ride");
   RideOptions& r = g.ride;
   AddMapAndBike(c, r.map, r.bike);
   c.get_option("--map")->excludes(scene);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 
 namespace zelapp {
@@ -29,10 +30,15 @@ zel::Result<std::string> MapScene(zel::SceneManager& scenes, const std::string& 
   return zel::Error{"no map '" + arg + "' (an index or one of: " + Listed(list, true) + ")"};
 }
 
-zel::Result<std::string> BuildListScene(zel::SceneManager& scenes, const std::string& name) {
-  const auto& list = scenes.BuildList();
+zel::Result<std::string> SceneByName(zel::Engine& engine, const std::string& name) {
+  const auto& list = engine.scenes().BuildList();
   if (std::find(list.begin(), list.end(), name) != list.end()) return name;
-  return zel::Error{"no scene '" + name + "' (one of: " + Listed(list, false) + ")"};
+  // Other scene files (render checks) by a plain name only, so no path reaches the loader.
+  const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '_';
+  });
+  if (plain && !engine.assets().Resolve("scenes/" + name + ".json").empty()) return name;
+  return zel::Error{"no scene '" + name + "' (one of: " + Listed(list, false) + ", or a file under scenes/)"};
 }
 
 }  // namespace zelapp

@@ -33,7 +33,7 @@ void ShowMessage(zel::Engine& engine, const std::string& text) {
   auto* rect = panel->AddComponent<zel::UiRect>();
   rect->SetAnchors({0.1f, 0.4f}, {0.9f, 0.6f});
   rect->SetOffsets({0, 0}, {0, 0});
-  panel->AddComponent<zel::UiImage>()->color = zel::Color(0.1f, 0.0f, 0.0f, 0.85f);
+  panel->AddComponent<zel::UiImage>()->color = zel::Color(0.15f, 0.0f, 0.0f, 1.0f);
   zel::Node* label = engine.CreateNode("Text", panel);
   auto* lr = label->AddComponent<zel::UiRect>();
   lr->SetAnchors({0, 0}, {1, 1});

@@ -1,5 +1,6 @@
 #include "app/RideTool.h"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -95,6 +96,8 @@ int RunRideTool(const RideToolOptions& o) {
     std::fprintf(file.get(), "%s\n", kTelemetryHeader);
   }
   if (lockstep) {
+    // A reader that goes away ends the ride as the end of its input does, not by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     // The state before the first input, so the other side sees where it starts.
     std::printf("%s\n", kTelemetryHeader);
     WriteTelemetryRow(stdout, engine, bike);
@@ -137,7 +140,7 @@ int RunRideTool(const RideToolOptions& o) {
     if (file) WriteTelemetryRow(file.get(), engine, bike);
     if (lockstep) {
       WriteTelemetryRow(stdout, engine, bike);
-      std::fflush(stdout);
+      if (std::fflush(stdout) != 0) RunStop::Stop();
     }
     if (++done < frames) feed();  // no line is read for a step that will not come
   });

@@ -53,6 +53,7 @@ int RunWindowed(zel::Engine& engine, const WindowOptions& o) {
   auto& input = engine.GetSystem<zel::Input>();
   auto& device = engine.GetSystem<zel::Device>();
   if (!o.screenshot.empty()) return Screenshot(engine, rs, o);
+  zel::Log::Info("Janela aberta: " + std::to_string(ws.width) + "x" + std::to_string(ws.height));
 
   using clock = std::chrono::steady_clock;
   bool fullscreen = o.fullscreen;

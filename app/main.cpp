@@ -42,7 +42,7 @@ int RunGame(zelapp::GameOptions& g, const zelapp::PoseStandOptions* stand) {
     if (stand)
       if (int rc = zelapp::StartPoseStand(engine, *stand)) return rc;
   } else {
-    auto name = zelapp::BuildListScene(engine.scenes(), g.scene);
+    auto name = zelapp::SceneByName(engine, g.scene);
     if (!name) return Fail(ExitCode::Usage, "--scene: " + name.error());
     if (auto r = engine.scenes().LoadSceneNow(name.value()); !r)
       return Fail(ExitCode::Content, "scene " + name.value() + ": " + r.error());

@@ -10,7 +10,7 @@ namespace Zelvarra {
 zel::Result<SpawnedBike> SpawnBike(zel::Engine& engine, const std::string& templatePath, const zel::Vec3& at,
                                    const zel::Quat& rot, BikeSpawnOptions options) {
   auto made = engine.Instantiate(templatePath, nullptr, at, rot);
-  if (!made) return zel::Error{templatePath + ": " + made.error()};
+  if (!made) return zel::Error{made.error()};  // it names the file already
   SpawnedBike out;
   out.node = made.value();
   out.moto = out.node->GetComponent<ZelController>();

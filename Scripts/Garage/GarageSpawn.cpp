@@ -22,9 +22,8 @@ zel::Result<SpawnedBike> GarageSpawn::SpawnBike(int bikeIndex, const zel::Vec3& 
   }
   auto bike = Zelvarra::SpawnBike(engine(), garage->bikes[static_cast<size_t>(bikeIndex)].prefabGame, at, rot);
   if (!bike) {
-    const std::string msg = "Moto " + std::to_string(bikeIndex) + " não criada: " + bike.error();
-    zel::Log::Error(msg);
-    return zel::Error{msg};
+    zel::Log::Error("Moto " + std::to_string(bikeIndex) + " não criada: " + bike.error());
+    return zel::Error{bike.error()};
   }
   return bike;
 }

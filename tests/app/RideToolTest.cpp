@@ -108,6 +108,8 @@ TEST_F(RideTool, EveryCommandLineEndsWithItsCodeAndMessage) {
       {ride + "--duration 0.5" + toTele, 0, ""},
       {"ride --map 1 --bike 3 --duration 0.5" + toTele, 0, ""},
       {"--headless --scene MAP_TEST --duration 0.5", 0, ""},
+      {"--headless --map MAP_TEST --bike 1 --duration 0.5 --auto-reset -1", 0, ""},  // a map by name in the game too
+      {"--headless --map 1 --duration 0.5 --autopilot cruise:20 --crash-at 0.2 --trick-at 0.1", 0, ""},
       // Numbers: finite, in range, with the run's length.
       {ride + "--duration 0" + toTele, 2, "--duration: 0 is outside"},
       {ride + "--duration -3" + toTele, 2, "--duration: -3 is outside"},
