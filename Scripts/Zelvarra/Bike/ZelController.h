@@ -195,7 +195,22 @@ class ZelController : public zel::Behaviour {
   static float RampThrottle(float smt, float throttle, float dt);
 
  private:
+  // The physics step's parts, in the order it runs them.
+  void CompressFork();
+  void MeasureSpeed();
+  void UpdateGripAndEngine(float dt);
+  /// Points the front wheel; returns the steering angle at full lock for speed V.
+  float AimFrontWheel(const zel::Vec3& hC, float V);
+  void ShiftGears();
+  void DriveAndBrake(float V, float brake, float omegaR, float dt);
+  void TurnHandlebar(float steer);
+  /// Pitch, scrape, fall and the wheelie factors; returns k90.
+  float MeasurePitch();
+  void FrontSideGrip();
+  void RearContact(float k90);
   void WheelieDrive(float V, float brake, float steer);
+  void Lean(const zel::Vec3& hC);
+  void UpdateWheelieState();
   bool GroundProbe(zel::Node* wheel, float length) const;
   void SpinRemoteWheels();
 };
