@@ -170,6 +170,11 @@ void ZelController::PhysicsStep(float dt) {
   const float V = glm::length(rb->velocity());
   UpdateGripAndEngine(dt);
   const Vec3 hC = zel::Heading(tchassis->Right());
+  if (hC == Vec3(0.0f)) {
+    // Lying on its side the frame has no heading to steer or lean about.
+    CheckStuck(dt);
+    return;
+  }
   const float steer = AimFrontWheel(hC, V);
   ShiftGears();
   DriveAndBrake(V, brake, omegaR, dt);
@@ -182,6 +187,7 @@ void ZelController::PhysicsStep(float dt) {
   WheelieDrive(V, brake, steer);
   Lean(hC);
   UpdateWheelieState();
+  CheckStuck(dt);
 }
 
 void ZelController::CompressFork() {
@@ -356,6 +362,24 @@ void ZelController::WheelieDrive(float V, float brake, float steer) {
   (void)V;
 }
 
+bool ZelController::IsStuck() const {
+  // On its side the frame's right axis points up or down; upside down its up axis does. Neither
+  // happens in a ride: the lean keeps the right axis level and a wheelie falls before 90.
+  const bool onSide = std::fabs(tchassis->Right().y) > kStuckSideways;
+  const bool upsideDown = tchassis->Up().y < 0.0f;
+  const bool pinned = in_acceleration > 0.5f && std::fabs(bikeSpeed) < kWalkingKmh;
+  return onSide || upsideDown || pinned;
+}
+
+void ZelController::CheckStuck(float dt) {
+  // A bike that cannot ride on counts as crashed, so the fall screen offers the way out.
+  stuckTime = IsStuck() ? stuckTime + dt : 0.0f;
+  if (stuckTime >= kStuckSeconds) {
+    stuckTime = 0.0f;
+    CrashBike();
+  }
+}
+
 void ZelController::OnContact(const zel::Contact& contact) {
   // Only the main body's colliders count; the wheels are bodies of their own.
   if (!rb || contact.thisBody != rb) return;
@@ -419,6 +443,7 @@ zel::Routine ZelController::ResetingBike(Vec3 position, Quat rotation) {
     ClearVelocities(b);
   }
   crashed = false;
+  stuckTime = 0.0f;
   if (bikeFX) bikeFX->FXRabeta(false);
   ChangeColliders(true, false);
   if (player) player->SwitchAnimRagdoll(false);

@@ -139,6 +139,13 @@ class ZelController : public zel::Behaviour {
   /// Pitch in degrees at which the bike falls over backwards.
   float fallAngle = 0.0f;
   ZelFX* bikeFX = nullptr;
+  /// How long (s) the bike has been stuck: on its side, upside down, or held at walking pace
+  /// with the throttle open. At `kStuckSeconds` it counts as crashed.
+  float stuckTime = 0.0f;
+  static constexpr float kStuckSeconds = 3.0f;
+  static constexpr float kWalkingKmh = 6.0f;
+  /// Sine of the tilt (60 degrees) past which the frame lies on its side.
+  static constexpr float kStuckSideways = 0.866f;
   std::vector<zel::Collider*> normalCol;
   zel::Node* ragbikecol = nullptr;
   zel::Wait gearWait;
@@ -211,6 +218,8 @@ class ZelController : public zel::Behaviour {
   void WheelieDrive(float V, float brake, float steer);
   void Lean(const zel::Vec3& hC);
   void UpdateWheelieState();
+  bool IsStuck() const;
+  void CheckStuck(float dt);
   bool GroundProbe(zel::Node* wheel, float length) const;
   void SpinRemoteWheels();
 };

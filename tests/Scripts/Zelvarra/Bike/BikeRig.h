@@ -17,13 +17,13 @@
 namespace zeltest {
 
 class BikeRig : public EngineTest {
- protected:
+ public:
   static constexpr float kStep = 0.02f;
 
   void SetUp() override {
     Zelvarra::RegisterGameTypes();
     Zelvarra::RegisterGameLoaders(engine);
-    auto scene = engine.scenes().LoadSceneNow("MAP_TEST");
+    auto scene = engine.scenes().LoadSceneNow(MapName());
     ASSERT_TRUE(scene) << scene.error();
     auto garage = engine.assets().Load<Zelvarra::GarageData>("garage/GarageData.json");
     ASSERT_TRUE(garage) << garage.error();
@@ -37,10 +37,18 @@ class BikeRig : public EngineTest {
     *input = Zelvarra::InputData{};
   }
 
+  /// The scene ridden on.
+  virtual std::string MapName() const { return "MAP_TEST"; }
+
   /// A local bike of the list at (x, 0.05, z) heading along +z.
   Zelvarra::ZelController* Spawn(size_t index, zel::Vec3 at = {0, 0.05f, 0}, zel::Quat rot = {1, 0, 0, 0},
                                  bool local = true) {
-    auto n = engine.Instantiate(garageData->bikes.at(index).prefabGame, nullptr, at, rot);
+    return SpawnPrefab(garageData->bikes.at(index).prefabGame, at, rot, local);
+  }
+  /// A local bike from its template.
+  Zelvarra::ZelController* SpawnPrefab(const std::string& prefab, zel::Vec3 at = {0, 0.05f, 0},
+                                       zel::Quat rot = {1, 0, 0, 0}, bool local = true) {
+    auto n = engine.Instantiate(prefab, nullptr, at, rot);
     EXPECT_TRUE(n) << n.error();
     if (!n) return nullptr;
     auto* bike = n.value()->GetComponent<Zelvarra::ZelController>();
@@ -48,6 +56,8 @@ class BikeRig : public EngineTest {
     if (bike) bike->localplayer = local;
     return bike;
   }
+  /// One frame of one physics step (for helpers outside the fixture).
+  void Frame() { engine.Frame(kStep); }
   /// One frame of one physics step.
   void Step(int n = 1) {
     for (int i = 0; i < n; ++i) engine.Frame(kStep);
@@ -93,6 +103,29 @@ inline std::vector<size_t> GarageBikeIndices() {
     for (size_t i = 0; i < j["bikes"].size(); ++i) out.push_back(i);
   if (out.empty()) out.push_back(0);  // a missing list still fails loudly in SetUp
   return out;
+}
+
+}  // namespace zeltest
+
+namespace zeltest {
+
+/// The template of every bike of the game's bike list, and the test bike.
+inline std::vector<std::string> EveryBikePrefab() {
+  std::ifstream f(std::string(ZEL_TEST_ASSET_DIR) + "/../../assets/garage/GarageData.json");
+  auto j = nlohmann::json::parse(f, nullptr, false);
+  std::vector<std::string> out;
+  if (j.is_object() && j.contains("bikes") && j["bikes"].is_array())
+    for (const auto& b : j["bikes"])
+      if (b.contains("prefabGame") && b["prefabGame"].is_string()) out.push_back(b["prefabGame"]);
+  out.push_back("bikes/test_bike.json");
+  return out;
+}
+
+/// Parameter name for a bike template: its file name without folder or extension.
+inline std::string PrefabName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string s = info.param;
+  s = s.substr(s.find_last_of('/') + 1);
+  return s.substr(0, s.find('.'));
 }
 
 }  // namespace zeltest
