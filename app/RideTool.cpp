@@ -109,7 +109,7 @@ int RunRideTool(int argc, char** argv) {
   cli.add_option("--bike", bikeIndex, "Index in the bike list")->required();
   cli.add_option("--duration", duration, "Seconds of game time to ride")->required();
   auto* scriptOpt = cli.add_option("--script", script, "CSV t,throttle,steering,wheelie,revving");
-  cli.add_option("--autopilot", autopilot, "cruise:KMH or wheelie")->excludes(scriptOpt);
+  cli.add_option("--autopilot", autopilot, "cruise:KMH, wheelie, wheelie:DEGREES or person")->excludes(scriptOpt);
   cli.add_option("--telemetry", telemetry, "CSV written with one row per physics step")->required();
   CLI11_PARSE(cli, argc, argv);
   if (!(duration > 0)) return Fail("--duration deve ser positivo");
