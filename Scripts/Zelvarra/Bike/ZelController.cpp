@@ -351,7 +351,8 @@ void ZelController::WheelieDrive(float V, float brake, float steer) {
   } else if (in_acceleration > 0.0f && bikeSpeed > 5.0f) {
     const float f = maxspeed == 0.0f ? 0.0f : Clamp01(speedKmh / maxspeed);
     rb->angularDrag = wheelieDrag;
-    wheeliePowerA = (0.5f + 0.5f * (1.0f - f)) * in_acceleration * wheeliePowerB;
+    wheeliePowerA = (0.5f + 0.5f * (1.0f - f)) * in_acceleration * wheeliePowerB *
+                    WheeliePitchShare(wheeliePitchCurve, wheelieAngle);
     if (GroundProbe(tfw, 1.2f * fwheelRadius)) wheeliePowerA = 2.0f * wheeliePowerA;
     rb->AddTorque(-t->Right() * wheeliePowerA, ForceMode::Acceleration);
     rb->AddTorque(kUp * (in_steering * steer), ForceMode::Acceleration);

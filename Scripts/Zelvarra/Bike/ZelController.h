@@ -85,6 +85,10 @@ class ZelController : public zel::Behaviour {
   float wheeliePowerB = 0.0f;
   /// Angular drag of the main body while a wheelie is powered.
   float wheelieDrag = 0.0f;
+  /// Share of the wheelie power by pitch in degrees; none authored means 1 at every pitch.
+  /// Gravity's pull on the nose shrinks as it rises, so a power that stays the same throws a
+  /// climbing nose over faster than a person can react.
+  zel::Curve wheeliePitchCurve;
   /// Pitch of the frame in degrees, nose up positive.
   float wheelieAngle = 0.0f;
   /// Centre of mass of the main body in the root node's local space (m).
@@ -152,7 +156,7 @@ class ZelController : public zel::Behaviour {
 
   ZEL_FIELDS(tfw, trw, tchassis, fwmesh, handlemesh, pivothandle, gamedata, inputdata, player, weight, maxspeed,
              torque, reverseSpeed, brakePower, wbrakePower, balanceForce, fwgrip, rwgrip, steerAngle, leanCurve,
-             acelcv, wheeliePowerB, wheelieDrag, centerOfMassOffset, gearcount, scrapeAngle, fallAngle, normalCol,
+             acelcv, wheeliePowerB, wheelieDrag, wheeliePitchCurve, centerOfMassOffset, gearcount, scrapeAngle, fallAngle, normalCol,
              ragbikecol)
 
   void OnCreate() override;
@@ -200,6 +204,8 @@ class ZelController : public zel::Behaviour {
   static WheelieFactors WheelieFactorsFor(float pitch);
   /// The throttle ramp: toward clamp(throttle, -1, 1) by at most 4 per second.
   static float RampThrottle(float smt, float throttle, float dt);
+  /// The wheelie power's share at pitch p: the template's curve, or 1 without one.
+  static float WheeliePitchShare(const zel::Curve& curve, float p);
 
  private:
   // The physics step's parts, in the order it runs them.
