@@ -28,6 +28,11 @@ bool NumberAfter(const std::string& text, const std::string& prefix, float lo, f
 
 zel::Result<BikeAutopilot> BikeAutopilot::Parse(const std::string& text) {
   if (text == "wheelie") return Wheelie();
+  if (text == "person") {
+    BikeAutopilot a;
+    a.mode = Mode::Person;
+    return a;
+  }
   float v = 0.0f;
   bool ok = false;
   if (NumberAfter(text, "wheelie:", 0.0f, 90.0f, v, ok)) {
@@ -38,7 +43,7 @@ zel::Result<BikeAutopilot> BikeAutopilot::Parse(const std::string& text) {
     if (ok) return Cruise(v);
     return zel::Error{"piloto automático: velocidade inválida em '" + text + "'"};
   }
-  return zel::Error{"piloto automático desconhecido: '" + text + "' (use cruise:KMH, wheelie ou wheelie:GRAUS)"};
+  return zel::Error{"piloto automático desconhecido: '" + text + "' (use cruise:KMH, wheelie, wheelie:GRAUS ou person)"};
 }
 
 BikeAutopilot BikeAutopilot::Cruise(float kmh) {
@@ -56,6 +61,10 @@ BikeAutopilot BikeAutopilot::Wheelie(float pitch) {
 }
 
 void BikeAutopilot::Drive(const ZelController& bike, InputData& in, float dt) {
+  if (mode == Mode::Person) {
+    person.Drive(bike, in, dt);
+    return;
+  }
   in.steering = 0.0f;
   in.revving = 0.0f;
   if (mode == Mode::Cruise) {

@@ -3,6 +3,7 @@
 // the bike publishes (speed, pitch). Not part of a normal ride.
 #include <string>
 
+#include "Scripts/Zelvarra/Bike/PersonRider.h"
 #include "platform/core/Result.h"
 
 namespace Zelvarra {
@@ -12,8 +13,9 @@ class ZelController;
 
 class BikeAutopilot {
  public:
-  enum class Mode { Cruise, Wheelie };
-  /// "cruise:KMH", "wheelie" or "wheelie:DEGREES" (the pitch held).
+  enum class Mode { Cruise, Wheelie, Person };
+  /// "cruise:KMH", "wheelie", "wheelie:DEGREES" (the pitch held) or "person" (a wheelie ridden
+  /// with keys and a reaction time, see PersonRider).
   static zel::Result<BikeAutopilot> Parse(const std::string& text);
   static BikeAutopilot Cruise(float kmh);
   static BikeAutopilot Wheelie(float pitch = 30.0f);
@@ -25,6 +27,8 @@ class BikeAutopilot {
   float AimedPitch() const { return steep_ ? aim_ : recovering_ ? recoverPitch : holdPitch; }
 
   Mode mode = Mode::Cruise;
+  /// Person: the rider at the keys.
+  PersonRider person;
   /// Cruise speed in km/h.
   float targetKmh = 40.0f;
   /// Wheelie: speed (km/h) at which the front is lifted.

@@ -159,75 +159,103 @@ bool ZelController::GroundProbe(zel::Node* wheel, float length) const {
 }
 
 void ZelController::PhysicsStep(float dt) {
-  // 1-2
   if (crashed) return;
+  // A wheelie in progress keeps the request on until the nose is below level.
   if (onWheelie) in_wheelie = true;
-  // 3
   const float brake = in_acceleration > 0.0f ? 0.0f : std::min(-in_acceleration, 1.0f);
-  // 4
   wheelieDir = zel::Lerp(wheelieDir, in_wheelie ? -1.0f : 1.0f, 2.0f * dt);
-  // 5 fork compression
+  CompressFork();
+  const float omegaR = trw->InverseTransformDirection(rwrb->angularVelocity()).x;
+  MeasureSpeed();
+  const float V = glm::length(rb->velocity());
+  UpdateGripAndEngine(dt);
+  const Vec3 hC = zel::Heading(tchassis->Right());
+  if (hC == Vec3(0.0f)) {
+    // Lying on its side the frame has no heading to steer or lean about.
+    CheckStuck(dt);
+    return;
+  }
+  const float steer = AimFrontWheel(hC, V);
+  ShiftGears();
+  DriveAndBrake(V, brake, omegaR, dt);
+  TurnHandlebar(steer);
+  const float k90 = MeasurePitch();
+  leanAngle = LeanTargetFor(leanCurve.Evaluate(in_steering), bikeSpeed, wheelieMod45);
+  FrontSideGrip();
+  RearContact(k90);
+  if (onWheelie) rb->AddTorque(-t->Right() * (wheelieMod3060 * balanceForce), ForceMode::Acceleration);
+  WheelieDrive(V, brake, steer);
+  Lean(hC);
+  UpdateWheelieState();
+  CheckStuck(dt);
+}
+
+void ZelController::CompressFork() {
   handleLocPos.y = distWheelHandle - glm::distance(handlemesh->Position(), tfw->Position());
   pivothandle->SetLocalPosition(handleLocPos);
-  // 6
-  const float omegaR = trw->InverseTransformDirection(rwrb->angularVelocity()).x;
-  // 7 speed
+}
+
+void ZelController::MeasureSpeed() {
   const Vec3 hR = zel::Heading(t->Right());
   speedKmh = bikeSpeed = 3.6f * glm::dot(hR, rb->velocity());
   speedMod40 = Clamp01(bikeSpeed / 40.0f);
-  // 8
-  const float V = glm::length(rb->velocity());
-  // 9 grip
+}
+
+void ZelController::UpdateGripAndEngine(float dt) {
   fwgrip = GripForSpeed(fwgrip_def, bikeSpeed);
   rwgrip = GripForSpeed(rwgrip_def, bikeSpeed);
-  // 10
   visualGear = VisualGearFor(gears, bikeSpeed);
-  // 11
+  // The report carries the gear the previous step chose.
   if (localplayer && gamedata) gamedata->UpdateSpeed(bikeSpeed, currGear);
-  // 12 engine speed
   baseRPM = BaseRpmFor(bikeSpeed, gears[static_cast<size_t>(visualGear)]);
   rpmN = Clamp01(zel::MoveTowards(rpmN, baseRPM, 4.0f * dt));
-  // 13 front wheel aim
-  const Vec3 hC = zel::Heading(tchassis->Right());
+}
+
+float ZelController::AimFrontWheel(const Vec3& hC, float V) {
+  // The front wheel body stays upright and never spins about its axle: it only points.
   const float steer = steerAngle.Evaluate(V);
   const float delta = in_steering * steer;
   tfw->SetRotation(zel::AngleAxis(delta, kUp) * zel::LookRotation(hC, kUp));
-  // 14
   fwjoint->SetAxis(Vec3(1, 0, 0));
   rb->SetCenterOfMass(centerOfMassOffset);
-  // 15 gears
+  return steer;
+}
+
+void ZelController::ShiftGears() {
   const float frac = maxspeed == 0.0f ? 0.0f : Clamp(bikeSpeed / maxspeed, 0.0f, 1.0f);
   currGear = GearFor(frac, gearcount);
   if (currGear != prevGear) StartRoutine(ChangeCurrentGear());
   prevGear = currGear;
   if (changeGear) currentGear = currGear;
-  // 16-17
+}
+
+void ZelController::DriveAndBrake(float V, float brake, float omegaR, float dt) {
   gearRatio = GearRatioFor(V, gearcount, currGear);
   const float D = DriveFactor(bikeSpeed, maxspeed);
-  // 18-19 drive
   if (in_acceleration > 0.0f) {
+    // A shift in progress cuts the wheel's torque but not the frame's push.
     const float e = currentGear >= 1 ? 1.0f : 0.0f;
     rwrb->AddTorque(t->Right() * (D * in_acceleration * torque * e));
     rb->AddForce(tchassis->Forward() * (D * acelcv.Evaluate(gearRatio)));
   }
-  // 20
   isReversing = omegaR < 0.0f;
-  // 21 reverse
   if (V < reverseSpeed && in_acceleration < 0.0f)
     rb->AddForce(-t->Forward() * (0.5f * acelcv.Evaluate(in_acceleration)));
-  // 22 engine braking
   if (in_acceleration == 0.0f && !in_wheelie && !isReversing)
     rb->AddForce(-zel::Normalise(rb->velocity()) * (dt * gearRatio * brakePower * 0.2f), ForceMode::VelocityChange);
-  // 23 brakes
   if (in_acceleration < 0.0f && !isReversing)
     rb->AddForce(-zel::Normalise(rb->velocity()) * (brake * brakePower * dt), ForceMode::VelocityChange);
-  // 24 handlebar
+}
+
+void ZelController::TurnHandlebar(float steer) {
   const float m = onWheelie ? 1.2f : 1.0f;
   const float psi = m * in_steering * wheelieDir * steer;
   handlemesh->SetLocalRotation(BarRotation(animationSteer, psi));
-  // 25
+  // The front wheel mesh shows the rear wheel's physical spin.
   if (localplayer) fwmesh->SetLocalRotation(trw->LocalRotation());
-  // 26 pitch, scrape, fall, wheelie factors
+}
+
+float ZelController::MeasurePitch() {
   const Vec3 cr = zel::Normalise(zel::Project(tchassis->Right(), kUp));
   const Vec3 hC2 = zel::Normalise(glm::cross(cr, kUp));
   const float p = zel::SignedAngle(tchassis->Forward(), hC2, cr);
@@ -242,74 +270,73 @@ void ZelController::PhysicsStep(float dt) {
   wheelieMod45 = wf.mod45;
   wheelieMod3060 = wf.mod3060;
   wheelieMod4590 = wf.mod4590;
-  const float k90 = wf.k90;
-  {
-    const Vec3 vh = zel::Normalise(zel::Project(rb->velocity(), kUp));
-    const float s = zel::SignedAngle(hC2, vh, kUp);
-    rb->AddTorque(kUp * (k90 * s * 50.0f));
-  }
-  // 27 lean target
-  leanAngle = LeanTargetFor(leanCurve.Evaluate(in_steering), bikeSpeed, wheelieMod45);
-  // 28 front side grip
-  if (GroundProbe(tfw, 1.4f * fwheelRadius)) {
-    const float lx = tfw->InverseTransformDirection(rb->GetPointVelocity(fwrb->position())).x;
-    fwrb->AddRelativeForce(Vec3(-40.0f * Clamp(lx, -10.0f, 10.0f), 0.0f, 0.0f));
-  }
-  // 29 rear contact
-  if (GroundProbe(trw, 1.4f * rwheelRadius)) {
-    const Vec3 rwPos = rwrb->position();
-    const float lx = trw->InverseTransformDirection(rb->GetPointVelocity(rwPos)).x;
-    rb->AddForceAtPosition(t->Right() * (-80.0f * Clamp(lx, -10.0f, 10.0f)), rwPos);
-    const float gF = Clamp01(1.0f / (fwgrip.x + fwgrip.y));
-    if (k90 < 0.9f) {
-      Vec3 v = tfw->InverseTransformDirection(fwrb->velocity());
-      v.x *= gF;
-      fwrb->SetVelocity(tfw->TransformDirection(v));
-      rb->SetVelocity(zel::AngleAxis(0.1f * in_steering, kUp) * rb->velocity());
-    }
-    const float gR = Clamp01(1.0f / (rwgrip.x + rwgrip.y));
-    Vec3 v = trw->InverseTransformDirection(rwrb->velocity());
-    v.x *= gR;
-    rwrb->SetVelocity(trw->TransformDirection(v));
-    if (std::fabs(in_steering) < 0.05f && !in_wheelie) {
-      Vec3 w = t->InverseTransformDirection(rb->angularVelocity());
-      rb->SetAngularVelocity(t->TransformDirection(Vec3(w.x, 0.1f * w.y, w.z)));
-      Vec3 bv = t->InverseTransformDirection(rb->velocity());
-      rb->SetVelocity(t->TransformDirection(Vec3(0.1f * bv.x, bv.y, bv.z)));
-    }
-  } else {
+  // Past vertical the heading turns toward the direction of travel.
+  const Vec3 vh = zel::Normalise(zel::Project(rb->velocity(), kUp));
+  const float s = zel::SignedAngle(hC2, vh, kUp);
+  rb->AddTorque(kUp * (wf.k90 * s * 50.0f));
+  return wf.k90;
+}
+
+void ZelController::FrontSideGrip() {
+  if (!GroundProbe(tfw, 1.4f * fwheelRadius)) return;
+  const float lx = tfw->InverseTransformDirection(rb->GetPointVelocity(fwrb->position())).x;
+  fwrb->AddRelativeForce(Vec3(-40.0f * Clamp(lx, -10.0f, 10.0f), 0.0f, 0.0f));
+}
+
+void ZelController::RearContact(float k90) {
+  if (!GroundProbe(trw, 1.4f * rwheelRadius)) {
+    // Rear wheel in the air: yaw and roll rates and sideways drift cut to a tenth, pitch free.
     Vec3 w = t->InverseTransformDirection(rb->angularVelocity());
     rb->SetAngularVelocity(t->TransformDirection(Vec3(w.x, 0.1f * w.y, 0.1f * w.z)));
     Vec3 bv = t->InverseTransformDirection(rb->velocity());
     rb->SetVelocity(t->TransformDirection(Vec3(0.1f * bv.x, bv.y, bv.z)));
+    return;
   }
-  // 30 balance
-  if (onWheelie) rb->AddTorque(-t->Right() * (wheelieMod3060 * balanceForce), ForceMode::Acceleration);
-  // 31 angular drag and wheelie drive
-  WheelieDrive(V, brake, steer);
-  // 32 lean, imposed on the root node about the frame's heading through the rear wheel
-  {
-    const Vec3 u = zel::Normalise(zel::Project(kUp, tchassis->Right()));
-    const float roll = zel::SignedAngle(kUp, u, hC);
-    const Quat q = zel::AngleAxis(leanAngle - roll, hC);
-    const Vec3 pivot = rwrb->position();
-    t->SetPositionAndRotation(pivot + q * (t->Position() - pivot), glm::normalize(q * t->Rotation()));
+  const Vec3 rwPos = rwrb->position();
+  const float lx = trw->InverseTransformDirection(rb->GetPointVelocity(rwPos)).x;
+  rb->AddForceAtPosition(t->Right() * (-80.0f * Clamp(lx, -10.0f, 10.0f)), rwPos);
+  const float gF = Clamp01(1.0f / (fwgrip.x + fwgrip.y));
+  if (k90 < 0.9f) {
+    Vec3 v = tfw->InverseTransformDirection(fwrb->velocity());
+    v.x *= gF;
+    fwrb->SetVelocity(tfw->TransformDirection(v));
+    rb->SetVelocity(zel::AngleAxis(0.1f * in_steering, kUp) * rb->velocity());
   }
-  // 33 start and end of a wheelie, notices
-  {
-    const Vec3 c = glm::cross(kUp, t->Right());
-    const float q = zel::SignedAngle(t->Up(), c, t->Right());
-    if (q > -95.0f && in_wheelie) onWheelie = true;
-    if (q < -90.0f) {
-      onWheelie = false;
-      in_wheelie = false;
-    }
-    if (onWheelie != lastWheelie) {
-      lastWheelie = onWheelie;
-      if (localplayer && DesafioTwin::instance) {
-        if (onWheelie) DesafioTwin::instance->OnWheelie();
-        else DesafioTwin::instance->OffWheelie();
-      }
+  const float gR = Clamp01(1.0f / (rwgrip.x + rwgrip.y));
+  Vec3 v = trw->InverseTransformDirection(rwrb->velocity());
+  v.x *= gR;
+  rwrb->SetVelocity(trw->TransformDirection(v));
+  if (std::fabs(in_steering) < 0.05f && !in_wheelie) {
+    // Straight-line hold.
+    Vec3 w = t->InverseTransformDirection(rb->angularVelocity());
+    rb->SetAngularVelocity(t->TransformDirection(Vec3(w.x, 0.1f * w.y, w.z)));
+    Vec3 bv = t->InverseTransformDirection(rb->velocity());
+    rb->SetVelocity(t->TransformDirection(Vec3(0.1f * bv.x, bv.y, bv.z)));
+  }
+}
+
+void ZelController::Lean(const Vec3& hC) {
+  // Imposed on the root node about the frame's heading through the rear wheel, not by torque.
+  const Vec3 u = zel::Normalise(zel::Project(kUp, tchassis->Right()));
+  const float roll = zel::SignedAngle(kUp, u, hC);
+  const Quat q = zel::AngleAxis(leanAngle - roll, hC);
+  const Vec3 pivot = rwrb->position();
+  t->SetPositionAndRotation(pivot + q * (t->Position() - pivot), glm::normalize(q * t->Rotation()));
+}
+
+void ZelController::UpdateWheelieState() {
+  const Vec3 c = glm::cross(kUp, t->Right());
+  const float q = zel::SignedAngle(t->Up(), c, t->Right());
+  if (q > -95.0f && in_wheelie) onWheelie = true;
+  if (q < -90.0f) {
+    onWheelie = false;
+    in_wheelie = false;
+  }
+  if (onWheelie != lastWheelie) {
+    lastWheelie = onWheelie;
+    if (localplayer && DesafioTwin::instance) {
+      if (onWheelie) DesafioTwin::instance->OnWheelie();
+      else DesafioTwin::instance->OffWheelie();
     }
   }
 }
@@ -324,7 +351,8 @@ void ZelController::WheelieDrive(float V, float brake, float steer) {
   } else if (in_acceleration > 0.0f && bikeSpeed > 5.0f) {
     const float f = maxspeed == 0.0f ? 0.0f : Clamp01(speedKmh / maxspeed);
     rb->angularDrag = wheelieDrag;
-    wheeliePowerA = (0.5f + 0.5f * (1.0f - f)) * in_acceleration * wheeliePowerB;
+    wheeliePowerA = (0.5f + 0.5f * (1.0f - f)) * in_acceleration * wheeliePowerB *
+                    WheeliePitchShare(wheeliePitchCurve, wheelieAngle);
     if (GroundProbe(tfw, 1.2f * fwheelRadius)) wheeliePowerA = 2.0f * wheeliePowerA;
     rb->AddTorque(-t->Right() * wheeliePowerA, ForceMode::Acceleration);
     rb->AddTorque(kUp * (in_steering * steer), ForceMode::Acceleration);
@@ -333,6 +361,24 @@ void ZelController::WheelieDrive(float V, float brake, float steer) {
     rb->angularDrag = 0.2f;
   }
   (void)V;
+}
+
+bool ZelController::IsStuck() const {
+  // On its side the frame's right axis points up or down; upside down its up axis does. Neither
+  // happens in a ride: the lean keeps the right axis level and a wheelie falls before 90.
+  const bool onSide = std::fabs(tchassis->Right().y) > kStuckSideways;
+  const bool upsideDown = tchassis->Up().y < 0.0f;
+  const bool pinned = in_acceleration > 0.5f && std::fabs(bikeSpeed) < kWalkingKmh;
+  return onSide || upsideDown || pinned;
+}
+
+void ZelController::CheckStuck(float dt) {
+  // A bike that cannot ride on counts as crashed, so the fall screen offers the way out.
+  stuckTime = IsStuck() ? stuckTime + dt : 0.0f;
+  if (stuckTime >= kStuckSeconds) {
+    stuckTime = 0.0f;
+    CrashBike();
+  }
 }
 
 void ZelController::OnContact(const zel::Contact& contact) {
@@ -398,6 +444,7 @@ zel::Routine ZelController::ResetingBike(Vec3 position, Quat rotation) {
     ClearVelocities(b);
   }
   crashed = false;
+  stuckTime = 0.0f;
   if (bikeFX) bikeFX->FXRabeta(false);
   ChangeColliders(true, false);
   if (player) player->SwitchAnimRagdoll(false);

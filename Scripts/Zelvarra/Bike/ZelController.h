@@ -85,6 +85,10 @@ class ZelController : public zel::Behaviour {
   float wheeliePowerB = 0.0f;
   /// Angular drag of the main body while a wheelie is powered.
   float wheelieDrag = 0.0f;
+  /// Share of the wheelie power by pitch in degrees; none authored means 1 at every pitch.
+  /// Gravity's pull on the nose shrinks as it rises, so a power that stays the same throws a
+  /// climbing nose over faster than a person can react.
+  zel::Curve wheeliePitchCurve;
   /// Pitch of the frame in degrees, nose up positive.
   float wheelieAngle = 0.0f;
   /// Centre of mass of the main body in the root node's local space (m).
@@ -139,13 +143,20 @@ class ZelController : public zel::Behaviour {
   /// Pitch in degrees at which the bike falls over backwards.
   float fallAngle = 0.0f;
   ZelFX* bikeFX = nullptr;
+  /// How long (s) the bike has been stuck: on its side, upside down, or held at walking pace
+  /// with the throttle open. At `kStuckSeconds` it counts as crashed.
+  float stuckTime = 0.0f;
+  static constexpr float kStuckSeconds = 3.0f;
+  static constexpr float kWalkingKmh = 6.0f;
+  /// Sine of the tilt (60 degrees) past which the frame lies on its side.
+  static constexpr float kStuckSideways = 0.866f;
   std::vector<zel::Collider*> normalCol;
   zel::Node* ragbikecol = nullptr;
   zel::Wait gearWait;
 
   ZEL_FIELDS(tfw, trw, tchassis, fwmesh, handlemesh, pivothandle, gamedata, inputdata, player, weight, maxspeed,
              torque, reverseSpeed, brakePower, wbrakePower, balanceForce, fwgrip, rwgrip, steerAngle, leanCurve,
-             acelcv, wheeliePowerB, wheelieDrag, centerOfMassOffset, gearcount, scrapeAngle, fallAngle, normalCol,
+             acelcv, wheeliePowerB, wheelieDrag, wheeliePitchCurve, centerOfMassOffset, gearcount, scrapeAngle, fallAngle, normalCol,
              ragbikecol)
 
   void OnCreate() override;
@@ -193,9 +204,28 @@ class ZelController : public zel::Behaviour {
   static WheelieFactors WheelieFactorsFor(float pitch);
   /// The throttle ramp: toward clamp(throttle, -1, 1) by at most 4 per second.
   static float RampThrottle(float smt, float throttle, float dt);
+  /// The wheelie power's share at pitch p: the template's curve, or 1 without one.
+  static float WheeliePitchShare(const zel::Curve& curve, float p);
 
  private:
+  // The physics step's parts, in the order it runs them.
+  void CompressFork();
+  void MeasureSpeed();
+  void UpdateGripAndEngine(float dt);
+  /// Points the front wheel; returns the steering angle at full lock for speed V.
+  float AimFrontWheel(const zel::Vec3& hC, float V);
+  void ShiftGears();
+  void DriveAndBrake(float V, float brake, float omegaR, float dt);
+  void TurnHandlebar(float steer);
+  /// Pitch, scrape, fall and the wheelie factors; returns k90.
+  float MeasurePitch();
+  void FrontSideGrip();
+  void RearContact(float k90);
   void WheelieDrive(float V, float brake, float steer);
+  void Lean(const zel::Vec3& hC);
+  void UpdateWheelieState();
+  bool IsStuck() const;
+  void CheckStuck(float dt);
   bool GroundProbe(zel::Node* wheel, float length) const;
   void SpinRemoteWheels();
 };

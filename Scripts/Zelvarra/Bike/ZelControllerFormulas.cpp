@@ -70,6 +70,10 @@ ZelController::WheelieFactors ZelController::WheelieFactorsFor(float p) {
           Clamp01((p - 90.0f) / 10.0f)};
 }
 
+float ZelController::WheeliePitchShare(const zel::Curve& curve, float p) {
+  return curve.empty() ? 1.0f : std::max(curve.Evaluate(p), 0.0f);
+}
+
 float ZelController::RampThrottle(float smt, float throttle, float dt) {
   return zel::MoveTowards(smt, Clamp(throttle, -1.0f, 1.0f), 4.0f * dt);
 }

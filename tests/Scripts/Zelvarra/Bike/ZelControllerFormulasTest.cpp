@@ -145,3 +145,19 @@ TEST(Throttle, RampsAtFourPerSecondAndClampsInput) {
 }
 
 }  // namespace
+
+namespace zeltest {
+namespace {
+
+TEST(WheeliePitchShare, FullWithoutACurveAndNeverBelowZeroWithOne) {
+  using Zelvarra::ZelController;
+  EXPECT_EQ(ZelController::WheeliePitchShare(zel::Curve{}, 35.0f), 1.0f);
+  zel::Curve c({{0, 1, 0, 0}, {40, 0.35f, 0, 0}, {60, -0.5f, 0, 0}});
+  c.AutoTangents(true);
+  EXPECT_FLOAT_EQ(ZelController::WheeliePitchShare(c, 0.0f), 1.0f);
+  EXPECT_FLOAT_EQ(ZelController::WheeliePitchShare(c, 40.0f), 0.35f);
+  EXPECT_EQ(ZelController::WheeliePitchShare(c, 70.0f), 0.0f);
+}
+
+}  // namespace
+}  // namespace zeltest
