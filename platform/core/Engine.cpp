@@ -251,11 +251,13 @@ void Engine::DestroyNow(Node* n) {
     }
     if (raw->created_) raw->OnDestroy();
     raw->destroyed_ = true;
+    raw->Expire();
     if (auto* b = dynamic_cast<Behaviour*>(raw); b && b->updateSlot_ >= 0) {
       behaviours_[b->updateSlot_] = nullptr;
       b->updateSlot_ = -1;
     }
   }
+  n->Expire();
   // Compact the behaviour list when it is mostly holes.
   size_t holes = std::count(behaviours_.begin(), behaviours_.end(), nullptr);
   if (holes > 64 && holes * 2 > behaviours_.size() && !inFrame_) {
@@ -277,6 +279,7 @@ void Engine::DestroyComponentNow(Component* c) {
   }
   if (c->created_) c->OnDestroy();
   c->destroyed_ = true;
+  c->Expire();
   auto& v = n->components_;
   for (size_t i = 0; i < v.size(); ++i)
     if (v[i].get() == c) {

@@ -162,14 +162,14 @@ struct Builder {
   std::string error;
 
   static bool ReadVec3(const json& j, Vec3& out) {
-    if (j.is_number()) {
-      out = Vec3(j.get<float>());
+    float f;
+    if (FieldReader::FiniteNumber(j, f)) {
+      out = Vec3(f);
       return true;
     }
     if (!j.is_array() || j.size() != 3) return false;
     for (int i = 0; i < 3; ++i) {
-      if (!j[i].is_number()) return false;
-      out[i] = j[i].get<float>();
+      if (!FieldReader::FiniteNumber(j[i], out[i])) return false;
     }
     return true;
   }
@@ -192,7 +192,7 @@ struct Builder {
       if (k == "name" || k == "children" || k == "components" || k == "$scope" || k == "$file") continue;
       if (k == "position" || k == "scale") {
         Vec3 p;
-        if (!ReadVec3(v, p)) return Fail(where + ": " + k + " must be three numbers");
+        if (!ReadVec3(v, p)) return Fail(where + ": " + k + " must be three finite numbers");
         if (k == "position") n->SetLocalPosition(p); else n->SetLocalScale(p);
       } else if (k == "rotation") {
         Quat q;
@@ -205,7 +205,7 @@ struct Builder {
         if (!v.is_boolean()) return Fail(where + ": active must be true or false");
         n->SetActive(v.get<bool>());
       } else if (k == "layer") {
-        if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) return Fail(where + ": layer must be 0..31");
+        if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 31) return Fail(where + ": layer must be 0..31");
         n->layer = v.get<int>();
       } else {
         return Fail(where + ": unknown member '" + k + "'");
@@ -228,6 +228,7 @@ struct Builder {
         r.SetRefPrefix(where + ": " + type + " ");
         if (entry->read) entry->read(c, r);
         r.CheckUnknown({"type", "enabled"});
+        if (entry->check) entry->check(c, r);
         if (r.failed()) return Fail(where + ": " + type + " " + r.error());
       }
     }
