@@ -20,10 +20,7 @@ Vec3 ApplyInverseInertia(const Quat& rot, const Vec3& diag, const Vec3& v) {
 
 RigidBody::RigidBody() = default;
 RigidBody::~RigidBody() {
-  if (world_) {
-    world_->Remove(this);
-    world_->Forget(this);
-  }
+  if (world_) world_->Remove(this);
 }
 
 void RigidBody::OnEnable() {
