@@ -95,7 +95,7 @@ void RideDirector::OnUpdate() {
   }
   fallShown_ = shown;
   if (shown && autoReset >= 0 && now - fallShownAt_ >= autoReset && fm && fm->resetButton) {
-    if (report && bike->gamedata && bike->gamedata->respawns && !bike->gamedata->respawns->empty()) {
+    if (report && bike->gamedata && bike->gamedata->respawns() && !bike->gamedata->respawns()->empty()) {
       const zel::Vec3 p = bike->node()->Position();
       const zel::Vec3 r = bike->gamedata->GetClosestRespawn(p).point;
       std::printf("reset pressed at t=%.2fs: bike at (%.2f, %.2f, %.2f), nearest respawn (%.2f, %.2f, %.2f)\n", now,

@@ -153,7 +153,7 @@ int RunRideTool(int argc, char** argv) {
     if (!respawn) respawn = root->GetComponentInChildren<Zelvarra::RespawnData>();
   if (!respawn || respawn->respawnPoints.empty() || !respawn->gameData)
     return Fail("mapa '" + map + "' sem pontos de respawn");
-  respawn->gameData->SetRespawns(respawn->respawnPoints, respawn->respawDir);
+  respawn->gameData->SetRespawns(*respawn, respawn->respawnPoints, respawn->respawDir);
   const Zelvarra::RespawnInfo start = respawn->gameData->GetClosestRespawn({0, 1, 0});
 
   auto bikeNode = engine.Instantiate(bikes[static_cast<size_t>(bikeIndex)].prefabGame, nullptr, start.point, start.dir);

@@ -13,24 +13,6 @@
 
 namespace Zelvarra {
 
-// Sits on the spawned bike: the bike lives in the map scene, which may be unloaded before the
-// ride scene, so the spawner must hear when its bike goes.
-class LocalRideSpawner::BikeLink : public zel::Component {
- public:
-  LocalRideSpawner* spawner = nullptr;
-  void OnDestroy() override {
-    if (spawner) spawner->Forget();
-    spawner = nullptr;
-  }
-};
-
-void LocalRideSpawner::Forget() {
-  bike = nullptr;
-  moto = nullptr;
-  zelplayer = nullptr;
-  link_ = nullptr;
-}
-
 void LocalRideSpawner::OnStart() { StartRoutine(SpawnAfterMap()); }
 
 zel::Routine LocalRideSpawner::SpawnAfterMap() {
@@ -41,24 +23,24 @@ zel::Routine LocalRideSpawner::SpawnAfterMap() {
 }
 
 ZelController* LocalRideSpawner::Spawn() {
-  if (bike) return moto;
+  // The bike lives in the map scene, which may be unloaded first: then it reads as gone.
+  if (bike) return moto.get();
   if (!GarageSpawn::instance) {
     zel::Log::Error("GarageSpawn não encontrado na cena");
     return nullptr;
   }
-  bike = GarageSpawn::instance->InstantiateBike(bikeIndex);
-  if (!bike) return nullptr;
-  link_ = bike->AddComponent<BikeLink>();
-  link_->spawner = this;
-  moto = bike->GetComponent<ZelController>();
+  zel::Node* made = GarageSpawn::instance->InstantiateBike(bikeIndex);
+  if (!made) return nullptr;
+  bike = made;
+  moto = made->GetComponent<ZelController>();
   if (!moto) {
-    zel::Log::Error("Moto sem ZelController: " + bike->name);
+    zel::Log::Error("Moto sem ZelController: " + made->name);
     return nullptr;
   }
   // The start of the map is the respawn point nearest to (0, 1, 0), as a restart uses.
-  if (gameData && gameData->respawns && !gameData->respawns->empty()) {
+  if (gameData && gameData->respawns() && !gameData->respawns()->empty()) {
     const RespawnInfo start = gameData->GetClosestRespawn({0, 1, 0});
-    bike->SetPositionAndRotation(start.point, start.dir);
+    made->SetPositionAndRotation(start.point, start.dir);
   } else {
     zel::Log::Warning("Mapa sem pontos de respawn: moto na origem");
   }
@@ -68,7 +50,7 @@ ZelController* LocalRideSpawner::Spawn() {
   if (FallManager::Instance) FallManager::Instance->SetBike(moto);
   if (CameraManager::instance && CameraManager::instance->zelcam) CameraManager::instance->zelcam->InitCam(moto);
 
-  if (zel::Node* rider = bike->Find("PlayerZel")) {
+  if (zel::Node* rider = made->Find("PlayerZel")) {
     zelplayer = rider->GetComponent<ZelPlayer>();
     if (zelplayer) {
       zelplayer->localplayer = true;
@@ -77,16 +59,17 @@ ZelController* LocalRideSpawner::Spawn() {
   } else {
     zel::Log::Info("Boneco não encontrado");
   }
-  return moto;
+  return moto.get();
 }
 
 void LocalRideSpawner::OnDestroy() {
   // The spawner owns the bike it made, as a networked player does.
   if (CameraManager::instance && CameraManager::instance->zelcam && CameraManager::instance->zelcam->bike == moto)
     CameraManager::instance->zelcam->initialized = false;
-  zel::Node* own = bike;
-  if (link_) link_->spawner = nullptr;
-  Forget();
+  zel::Node* own = bike.get();
+  bike = nullptr;
+  moto = nullptr;
+  zelplayer = nullptr;
   if (own && !own->IsDestroying()) engine().Destroy(own);
 }
 

@@ -5,6 +5,7 @@
 // copy does when its bike index arrives.
 #include "Scripts/GameData/GameData.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Weak.h"
 #include "platform/core/Routine.h"
 
 namespace Zelvarra {
@@ -21,9 +22,9 @@ class LocalRideSpawner : public zel::Behaviour {
   ZEL_FIELDS(bikeIndex, gameData)
 
   /// The spawned bike's root, controller and rider; null until spawned (or when spawning failed).
-  zel::Node* bike = nullptr;
-  ZelController* moto = nullptr;
-  ZelPlayer* zelplayer = nullptr;
+  zel::Weak<zel::Node> bike;
+  zel::Weak<ZelController> moto;
+  zel::Weak<ZelPlayer> zelplayer;
 
   void OnStart() override;
   void OnDestroy() override;
@@ -32,10 +33,7 @@ class LocalRideSpawner : public zel::Behaviour {
   ZelController* Spawn();
 
  private:
-  class BikeLink;
   zel::Routine SpawnAfterMap();
-  void Forget();
-  BikeLink* link_ = nullptr;
 };
 
 }  // namespace Zelvarra
