@@ -38,6 +38,8 @@ class RideDirector : public zel::Behaviour {
   float lastTrickPress_ = -1.0f;
   Zelvarra::AnimState lastState_ = Zelvarra::AnimState::Idle;
   bool fallShown_ = false;
+  /// The reset was pressed on the fall screen shown now.
+  bool resetPressed_ = false;
   bool viewSet_ = false;
   float fallShownAt_ = 0.0f;
 };

@@ -7,7 +7,9 @@
 namespace Zelvarra {
 
 void GameData::UpdateSpeed(float speed, int gear) {
-  int v = static_cast<int>(std::fabs(speed));
+  // A NaN or huge speed (a body flung by a bad step) has no int: read as 0 or the cap.
+  const float a = std::fabs(speed);
+  const int v = !(a >= 0.0f) ? 0 : a < 1e6f ? static_cast<int>(a) : 1000000;
   if (v == lastvel) return;
   lastvel = v;
   onSpeedChanged.Invoke(v, gear);

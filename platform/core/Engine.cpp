@@ -1,5 +1,7 @@
 #include "platform/core/Engine.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <cassert>
 
@@ -96,7 +98,11 @@ void Engine::Frame(float dt) {
 }
 
 void Engine::Simulate(float seconds, float dt) {
-  int frames = static_cast<int>(std::ceil(seconds / dt - 1e-4));
+  // Checked before the cast: a NaN, infinite or huge count of frames has no int.
+  const double want = std::ceil(static_cast<double>(seconds) / dt - 1e-4);
+  if (!(dt > 0) || !(want > 0)) return;
+  const int frames = want < static_cast<double>(std::numeric_limits<int>::max()) ? static_cast<int>(want)
+                                                                                   : std::numeric_limits<int>::max();
   for (int i = 0; i < frames; ++i) Frame(dt);
 }
 

@@ -97,9 +97,14 @@ Result<json> TemplateLoader::Expand(const json& node, const std::string& file, i
               json* comp = FindComponent(*target, ck);
               if (!comp) return Error{file + ": override of a missing component '" + ck + "' on '" + path + "'"};
               for (auto& [fk, fv] : cv.items()) (*comp)[fk] = fv;
+              // Messages about this component name the file that changed it last.
+              (*comp)["$file"] = file;
             }
           } else if (k == "addComponents") {
-            for (auto& c : v) (*target)["components"].push_back(c);
+            for (auto& c : v) {
+              (*target)["components"].push_back(c);
+              if (c.is_object()) (*target)["components"].back()["$file"] = file;
+            }
           } else if (k == "addChildren") {
             for (auto& c : v) {
               auto e = Expand(c, file, depth + 1);
@@ -124,7 +129,10 @@ Result<json> TemplateLoader::Expand(const json& node, const std::string& file, i
       }
     }
     if (auto c = node.find("components"); c != node.end())
-      for (auto& comp : *c) out["components"].push_back(comp);
+      for (auto& comp : *c) {
+        out["components"].push_back(comp);
+        if (comp.is_object()) out["components"].back()["$file"] = file;
+      }
     if (auto c = node.find("children"); c != node.end())
       for (auto& ch : *c) {
         auto e = Expand(ch, file, depth + 1);
@@ -216,6 +224,7 @@ struct Builder {
       for (auto& cj : *comps) {
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
           return Fail(where + ": a component needs a \"type\"");
+        const std::string where = Where(cj.value("$file", f), n->Path());
         std::string type = cj["type"].get<std::string>();
         const TypeEntry* entry = TypeRegistry::Find(type);
         if (!entry) return Fail(where + ": unknown component type '" + type + "'");
@@ -227,7 +236,7 @@ struct Builder {
         FieldReader r(cj, true, &engine, scope, &refs);
         r.SetRefPrefix(where + ": " + type + " ");
         if (entry->read) entry->read(c, r);
-        r.CheckUnknown({"type", "enabled"});
+        r.CheckUnknown({"type", "enabled", "$file"});
         if (entry->check) entry->check(c, r);
         if (r.failed()) return Fail(where + ": " + type + " " + r.error());
       }
