@@ -64,7 +64,7 @@ void AddGameOptions(CLI::App& c, GameOptions& g) {
   c.get_option("--map")->excludes(scene);
   c.get_option("--bike")->excludes(scene);
   c.add_option("--autopilot", r.autopilot,
-               "Ride without a player: wheelie, wheelie:DEGREES (the pitch held) or cruise:KMH (headless: wheelie)");
+               "Ride without a player: wheelie, wheelie:DEGREES (the pitch held), cruise:KMH or person (headless: wheelie)");
   AddPilotTimes(c, r.crashAt, r.trickAt);
   c.add_option("--auto-reset", r.autoReset,
                "Press reset this many seconds after the fall screen shows, s (headless: 2; negative: never)")
@@ -92,7 +92,7 @@ void AddRideCommand(CLI::App& cli, RideToolOptions& o) {
   c->add_option("--duration", o.duration, "Game time to ride, s (required, except with --control: then until stdin ends)")
       ->check(Finite(0.02, kDay, "s"));
   auto* script = c->add_option("--script", o.script, "Ride script, CSV with the header t,throttle,steering,wheelie,revving");
-  auto* pilot = c->add_option("--autopilot", o.autopilot, "cruise:KMH, wheelie or wheelie:DEGREES");
+  auto* pilot = c->add_option("--autopilot", o.autopilot, "cruise:KMH, wheelie, wheelie:DEGREES or person (on/off keys, 0.2 s late)");
   auto* control = c->add_option("--control", o.control,
                                 "'-': lockstep, one input line throttle,steering,wheelie,revving read from stdin "
                                 "before each physics step, one telemetry row written to stdout after it "

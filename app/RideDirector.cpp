@@ -110,11 +110,14 @@ void RideDirector::OnUpdate() {
   const bool shown = FallScreenShown();
   if (shown && !fallShown_) {
     fallShownAt_ = now;
+    resetPressed_ = false;
     if (report) std::printf("fall screen at t=%.2fs: hearts=%d\n", now, fm ? fm->fallcount : -1);
   }
   fallShown_ = shown;
-  if (shown && autoReset >= 0 && now - fallShownAt_ >= autoReset && fm && fm->resetButton) {
-    if (report && bike->gamedata && bike->gamedata->respawns && !bike->gamedata->respawns->empty()) {
+  // Once per showing: at zero hearts the screen stays, and pressing (and saying so) every frame helps nobody.
+  if (shown && !resetPressed_ && autoReset >= 0 && now - fallShownAt_ >= autoReset && fm && fm->resetButton) {
+    resetPressed_ = true;
+    if (report && bike->gamedata && bike->gamedata->respawns() && !bike->gamedata->respawns()->empty()) {
       const zel::Vec3 p = bike->node()->Position();
       const zel::Vec3 r = bike->gamedata->GetClosestRespawn(p).point;
       std::printf("reset pressed at t=%.2fs: bike at (%.2f, %.2f, %.2f), nearest respawn (%.2f, %.2f, %.2f)\n", now,

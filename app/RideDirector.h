@@ -34,6 +34,8 @@ class RideDirector : public zel::Behaviour {
   bool failed_ = false;
   float failedAt_ = 0.0f;
   bool fallShown_ = false;
+  /// The reset was pressed on the fall screen shown now.
+  bool resetPressed_ = false;
   bool viewSet_ = false;
   float fallShownAt_ = 0.0f;
 };

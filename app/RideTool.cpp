@@ -39,35 +39,8 @@ struct FileCloser {
 
 }  // namespace
 
-<<<<<<< HEAD
 int RunRideTool(const RideToolOptions& o) {
   const bool lockstep = o.control == "-";
-=======
-bool RideToolWanted(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a(argv[i]);
-    if (a == "--map" || a.rfind("--map=", 0) == 0) return true;
-  }
-  return false;
-}
-
-int RunRideTool(int argc, char** argv) {
-  CLI::App cli{"Zelvarra ride tool: one bike on a map, headless, with telemetry"};
-  bool headless = false;
-  std::string map, script, autopilot, telemetry;
-  int bikeIndex = 0;
-  float duration = 10.0f;
-  cli.add_flag("--headless", headless, "Run without a window (rides always run headless)");
-  cli.add_option("--map", map, "Map scene name, e.g. MAP_TEST")->required();
-  cli.add_option("--bike", bikeIndex, "Index in the bike list")->required();
-  cli.add_option("--duration", duration, "Seconds of game time to ride")->required();
-  auto* scriptOpt = cli.add_option("--script", script, "CSV t,throttle,steering,wheelie,revving");
-  cli.add_option("--autopilot", autopilot, "cruise:KMH, wheelie, wheelie:DEGREES or person")->excludes(scriptOpt);
-  cli.add_option("--telemetry", telemetry, "CSV written with one row per physics step")->required();
-  CLI11_PARSE(cli, argc, argv);
-  if (!(duration > 0)) return Fail("--duration deve ser positivo");
-
->>>>>>> wheelie
   std::vector<ScriptRow> rows;
   if (!o.script.empty()) {
     auto r = ReadScript(o.script);
@@ -106,7 +79,7 @@ int RunRideTool(int argc, char** argv) {
     if (!respawn) respawn = root->GetComponentInChildren<Zelvarra::RespawnData>();
   if (!respawn || respawn->respawnPoints.empty() || !respawn->gameData)
     return Fail(ExitCode::Content, "map " + mapName.value() + " has no respawn points");
-  respawn->gameData->SetRespawns(respawn->respawnPoints, respawn->respawDir);
+  respawn->gameData->SetRespawns(*respawn, respawn->respawnPoints, respawn->respawDir);
   const Zelvarra::RespawnInfo start = respawn->gameData->GetClosestRespawn({0, 1, 0});
 
   auto made =

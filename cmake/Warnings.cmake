@@ -8,8 +8,8 @@ target_compile_definitions(zel_options INTERFACE GLM_ENABLE_EXPERIMENTAL
   ZEL_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets"
   ZEL_GENERATED_DIR="${PROJECT_BINARY_DIR}/generated")
 if(ZEL_SANITIZE)
-  target_compile_options(zel_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(zel_options INTERFACE -fsanitize=address,undefined)
+  target_compile_options(zel_options INTERFACE -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(zel_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # zel_module(<target> <folder> [DEPS ...]): a static library of every source in one folder.

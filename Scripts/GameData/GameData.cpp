@@ -7,36 +7,42 @@
 namespace Zelvarra {
 
 void GameData::UpdateSpeed(float speed, int gear) {
-  int v = static_cast<int>(std::fabs(speed));
+  // A NaN or huge speed (a body flung by a bad step) has no int: read as 0 or the cap.
+  const float a = std::fabs(speed);
+  const int v = !(a >= 0.0f) ? 0 : a < 1e6f ? static_cast<int>(a) : 1000000;
   if (v == lastvel) return;
   lastvel = v;
   onSpeedChanged.Invoke(v, gear);
 }
 
-void GameData::SetRespawns(const std::vector<zel::Vec3>& points, const std::vector<zel::Quat>& rotations) {
-  respawns = &points;
-  dirs = &rotations;
+void GameData::SetRespawns(const zel::Component& owner, const std::vector<zel::Vec3>& points,
+                           const std::vector<zel::Quat>& rotations) {
+  respawnOwner_ = &owner;
+  respawns_ = &points;
+  dirs_ = &rotations;
 }
 
 RespawnInfo GameData::GetClosestRespawn(const zel::Vec3& position) const {
   // A map without points would index an empty list: stay where asked, upright, and say so.
-  if (!respawns || respawns->empty()) {
+  const std::vector<zel::Vec3>* points = respawns();
+  const std::vector<zel::Quat>* rotations = dirs();
+  if (!points || points->empty()) {
     zel::Log::Error("Nenhum ponto de respawn no mapa");
     return RespawnInfo{position, zel::Quat(1, 0, 0, 0)};
   }
   size_t best = 0;
-  float bestDist = glm::distance((*respawns)[0], position);
-  for (size_t i = 1; i < respawns->size(); ++i) {
-    float d = glm::distance((*respawns)[i], position);
+  float bestDist = glm::distance((*points)[0], position);
+  for (size_t i = 1; i < points->size(); ++i) {
+    float d = glm::distance((*points)[i], position);
     if (d < bestDist) {
       bestDist = d;
       best = i;
     }
   }
   RespawnInfo info;
-  info.point = (*respawns)[best];
-  if (dirs && best < dirs->size()) {
-    info.dir = (*dirs)[best];
+  info.point = (*points)[best];
+  if (rotations && best < rotations->size()) {
+    info.dir = (*rotations)[best];
   } else {
     zel::Log::Error("Direção de respawn ausente para o ponto " + std::to_string(best));
   }

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include <vector>
-
 #include "Scripts/GameData/RespawnInfo.h"
 #include "platform/core/AssetStore.h"
+#include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/Weak.h"
 
 namespace Zelvarra {
 
@@ -27,21 +27,28 @@ class GameData : public zel::Asset {
   zel::Event<int, int> onSpeedChanged;
   /// Last whole-number speed sent with onSpeedChanged.
   int lastvel = 0;
-  /// The current map's respawn positions and rotations (the map's own arrays, not copies).
-  const std::vector<zel::Vec3>* respawns = nullptr;
-  const std::vector<zel::Quat>* dirs = nullptr;
+  /// The current map's respawn positions and rotations (the map's own arrays, not copies);
+  /// null before a map hands them over and once the component that holds them is destroyed.
+  const std::vector<zel::Vec3>* respawns() const { return respawnOwner_ ? respawns_ : nullptr; }
+  const std::vector<zel::Quat>* dirs() const { return respawnOwner_ ? dirs_ : nullptr; }
   /// Raised when the options are saved.
   zel::Event<> onOptionsChanged;
 
   /// Raises onSpeedChanged when the whole-number |speed| differs from the last one sent.
   void UpdateSpeed(float speed, int gear);
-  /// Keeps references to the map's arrays; they must outlive their use here (the map's
-  /// respawn component hands them over and is replaced with the next map).
-  void SetRespawns(const std::vector<zel::Vec3>& points, const std::vector<zel::Quat>& rotations);
+  /// Keeps references to the map's arrays, held by `owner` (the map's respawn component): they
+  /// read as none once it is destroyed with its map.
+  void SetRespawns(const zel::Component& owner, const std::vector<zel::Vec3>& points,
+                   const std::vector<zel::Quat>& rotations);
   /// The nearest respawn point (the first of equally near ones) with its rotation.
   RespawnInfo GetClosestRespawn(const zel::Vec3& position) const;
 
   ZEL_FIELDS(currentUIControl, useShadows, currentMap)
+
+ private:
+  zel::Weak<const zel::Component> respawnOwner_;
+  const std::vector<zel::Vec3>* respawns_ = nullptr;
+  const std::vector<zel::Quat>* dirs_ = nullptr;
 };
 
 }  // namespace Zelvarra

@@ -9,6 +9,7 @@
 #include "Scripts/UI/TouchUI.h"
 #include "Scripts/UI/ZelButton.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Weak.h"
 #include "platform/core/Math.h"
 #include "platform/ui/VirtualJoystick.h"
 
@@ -32,7 +33,7 @@ class InputHUB : public zel::Behaviour {
   /// Velocity state of the steering smoothing.
   float steervel = 0.0f;
   /// The local player's bike, set when it is spawned; null until then.
-  ZelController* player_bike = nullptr;
+  zel::Weak<ZelController> player_bike;
   /// The single hub, set when it is created.
   inline static InputHUB* Instance = nullptr;
   /// Keyboard and gamepad table (null: no desktop input).

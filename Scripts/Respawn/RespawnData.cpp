@@ -14,7 +14,7 @@ void RespawnData::OnStart() {
   }
   if (respawnPoints.empty() || respawDir.size() < respawnPoints.size())
     zel::Log::Error("RespawnData: pontos de respawn vazios ou sem direção em " + node()->Path());
-  gameData->SetRespawns(respawnPoints, respawDir);
+  gameData->SetRespawns(*this, respawnPoints, respawDir);
 }
 
 zel::Quat RespawnData::FindDir(const zel::Vec3& point) {

@@ -2,15 +2,16 @@
 /// Makes a bone follow another node as if it were its child: position and rotation of the
 /// source, with an offset in the source's space (the rider's hips following their target).
 #include "platform/anim/RigConstraint.h"
+#include "platform/core/Weak.h"
 
 namespace zel {
 
 class ParentConstraint : public RigConstraint {
  public:
   /// The bone that follows.
-  Node* constrained = nullptr;
+  Weak<Node> constrained;
   /// The node it follows.
-  Node* source = nullptr;
+  Weak<Node> source;
   /// The bone's position in the source's space, metres.
   Vec3 positionOffset{0};
   /// The bone's rotation relative to the source.

@@ -34,7 +34,7 @@ float RigConstraint::EffectiveWeight() const {
 void RigConstraint::Touch(Node* n) {
   if (!n) return;
   for (auto& t : touched_)
-    if (t.node == n) return;
+    if (t.node.get() == n) return;
   touched_.push_back({n, n->LocalPosition(), n->LocalPosition(), n->LocalRotation(), n->LocalRotation()});
 }
 
@@ -44,18 +44,21 @@ void RigConstraint::RunApply() {
   if (w <= 0.0f) return;
   Apply(w);
   for (auto& t : touched_) {
-    t.afterPos = t.node->LocalPosition();
-    t.afterRot = t.node->LocalRotation();
+    Node* n = t.node.get();
+    if (!n) continue;
+    t.afterPos = n->LocalPosition();
+    t.afterRot = n->LocalRotation();
   }
 }
 
 void RigConstraint::RestorePose() {
   // Only what nobody changed since: a bone a script or the animator set anew keeps that pose.
   for (auto& t : touched_) {
-    if (t.node->IsDestroying()) continue;
-    if (t.node->LocalPosition() == t.afterPos && t.node->LocalRotation() == t.afterRot) {
-      t.node->SetLocalPosition(t.beforePos);
-      t.node->SetLocalRotation(t.beforeRot);
+    Node* n = t.node.get();
+    if (!n || n->IsDestroying()) continue;
+    if (n->LocalPosition() == t.afterPos && n->LocalRotation() == t.afterRot) {
+      n->SetLocalPosition(t.beforePos);
+      n->SetLocalRotation(t.beforeRot);
     }
   }
   touched_.clear();

@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/Weak.h"
 
 namespace zel {
 
@@ -37,8 +38,9 @@ class RigConstraint : public Component {
   void Touch(Node* n);
 
  private:
+  // A touched bone may be destroyed before the constraint hands it back (a bike swap).
   struct Touched {
-    Node* node;
+    Weak<Node> node;
     Vec3 beforePos, afterPos;
     Quat beforeRot, afterRot;
   };

@@ -5,14 +5,16 @@
 namespace zel {
 
 void RotationConstraint::Apply(float w) {
-  if (!constrained || !source) return;
-  const Quat sr = source->Rotation();
+  Node* constrained_ = constrained.get();
+  Node* source_ = source.get();
+  if (!constrained_ || !source_) return;
+  const Quat sr = source_->Rotation();
   if (maintainOffset && !offsetTaken_) {
-    rotationOffset = glm::normalize(glm::inverse(sr) * constrained->Rotation());
+    rotationOffset = glm::normalize(glm::inverse(sr) * constrained_->Rotation());
     offsetTaken_ = true;
   }
-  Touch(constrained);
-  constrained->SetRotation(glm::slerp(constrained->Rotation(), glm::normalize(sr * rotationOffset), w));
+  Touch(constrained_);
+  constrained_->SetRotation(glm::slerp(constrained_->Rotation(), glm::normalize(sr * rotationOffset), w));
 }
 
 }  // namespace zel

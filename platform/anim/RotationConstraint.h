@@ -1,15 +1,16 @@
 #pragma once
 /// Makes a bone take a source node's world rotation (times an offset), blended by weight.
 #include "platform/anim/RigConstraint.h"
+#include "platform/core/Weak.h"
 
 namespace zel {
 
 class RotationConstraint : public RigConstraint {
  public:
   /// The bone that turns.
-  Node* constrained = nullptr;
+  Weak<Node> constrained;
   /// The node whose rotation it follows.
-  Node* source = nullptr;
+  Weak<Node> source;
   /// The bone's rotation relative to the source.
   Quat rotationOffset{1, 0, 0, 0};
   /// When set, the offset is taken from the poses of the first frame the constraint applies.

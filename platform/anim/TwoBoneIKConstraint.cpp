@@ -11,20 +11,25 @@ constexpr float kEps = 1e-6f;
 }
 
 void TwoBoneIKConstraint::Apply(float w) {
-  if (!tip || !target) return;
-  Node* m = mid ? mid : tip->parent();
-  Node* r = root ? root : (m ? m->parent() : nullptr);
+  Node* root_ = root.get();
+  Node* mid_ = mid.get();
+  Node* tip_ = tip.get();
+  Node* target_ = target.get();
+  Node* hint_ = hint.get();
+  if (!tip_ || !target_) return;
+  Node* m = mid_ ? mid_ : tip_->parent();
+  Node* r = root_ ? root_ : (m ? m->parent() : nullptr);
   if (!m || !r) return;
   Touch(r);
   Touch(m);
-  Touch(tip);
+  Touch(tip_);
 
-  const Vec3 a = r->Position(), b = m->Position(), c = tip->Position();
-  const Quat tipRot = tip->Rotation();
+  const Vec3 a = r->Position(), b = m->Position(), c = tip_->Position();
+  const Quat tipRot = tip_->Rotation();
   const float upper = glm::length(b - a), lower = glm::length(c - b);
   if (upper < kEps || lower < kEps) return;
 
-  const Vec3 goal = c + (target->Position() - c) * (w * Clamp01(targetPositionWeight));
+  const Vec3 goal = c + (target_->Position() - c) * (w * Clamp01(targetPositionWeight));
   Vec3 toGoal = goal - a;
   float dist = glm::length(toGoal);
   if (dist < kEps) return;
@@ -32,10 +37,10 @@ void TwoBoneIKConstraint::Apply(float w) {
   // Reachable range; beyond it the chain points straight at (or folds toward) the goal.
   dist = Clamp(dist, std::fabs(upper - lower), upper + lower);
 
-  // Bend direction: the animated one, turned toward the hint by hintWeight.
+  // Bend direction: the animated one, turned toward the hint_ by hintWeight.
   Vec3 bend = Normalise(Project(b - a, axis));
-  if (hint) {
-    Vec3 toHint = Normalise(Project(hint->Position() - a, axis));
+  if (hint_) {
+    Vec3 toHint = Normalise(Project(hint_->Position() - a, axis));
     float hw = Clamp01(hintWeight);
     if (glm::length(toHint) > 0.0f) {
       if (glm::length(bend) == 0.0f || hw >= 1.0f)
@@ -45,7 +50,7 @@ void TwoBoneIKConstraint::Apply(float w) {
     }
   }
   if (glm::length(bend) == 0.0f) {
-    // Straight chain and no hint: any plane through the axis will do.
+    // Straight chain and no hint_: any plane through the axis will do.
     bend = Normalise(Project(std::fabs(axis.y) < 0.9f ? kUp : kRight, axis));
   }
 
@@ -56,12 +61,12 @@ void TwoBoneIKConstraint::Apply(float w) {
 
   const Quat turnRoot = FromToRotation(b - a, midGoal - a);
   r->SetRotation(glm::normalize(turnRoot * r->Rotation()));
-  const Vec3 b1 = m->Position(), c1 = tip->Position();
+  const Vec3 b1 = m->Position(), c1 = tip_->Position();
   const Quat turnMid = FromToRotation(c1 - b1, tipGoal - b1);
   m->SetRotation(glm::normalize(turnMid * m->Rotation()));
 
   const float rw = w * Clamp01(targetRotationWeight);
-  tip->SetRotation(rw > 0.0f ? glm::slerp(tipRot, target->Rotation(), rw) : tipRot);
+  tip_->SetRotation(rw > 0.0f ? glm::slerp(tipRot, target_->Rotation(), rw) : tipRot);
 }
 
 }  // namespace zel

@@ -3,21 +3,22 @@
 /// in the plane of root, target and `hint`. Exact when the target is in reach; otherwise the
 /// chain lies straight toward it.
 #include "platform/anim/RigConstraint.h"
+#include "platform/core/Weak.h"
 
 namespace zel {
 
 class TwoBoneIKConstraint : public RigConstraint {
  public:
   /// The chain's first bone (upper arm); null: the tip's grandparent.
-  Node* root = nullptr;
+  Weak<Node> root;
   /// The middle bone (forearm); null: the tip's parent.
-  Node* mid = nullptr;
+  Weak<Node> mid;
   /// The end bone (hand).
-  Node* tip = nullptr;
+  Weak<Node> tip;
   /// Where the tip goes (position and rotation).
-  Node* target = nullptr;
+  Weak<Node> target;
   /// Optional: the middle joint bends toward this node.
-  Node* hint = nullptr;
+  Weak<Node> hint;
   /// 0..1, how far the tip moves from its animated position toward the target's.
   float targetPositionWeight = 1;
   /// 0..1, how far the tip turns from its animated rotation toward the target's.

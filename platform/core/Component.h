@@ -3,12 +3,14 @@
 /// lifecycle calls; behaviours (Behaviour.h) also take part in the frame loop.
 #include <string>
 
+#include "platform/core/Tracked.h"
+
 namespace zel {
 
 class Node;
 class Engine;
 
-class Component {
+class Component : public Tracked {
  public:
   Component() = default;
   virtual ~Component() = default;

@@ -1,5 +1,7 @@
 #include "platform/core/Engine.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <cassert>
 
@@ -96,7 +98,11 @@ void Engine::Frame(float dt) {
 }
 
 void Engine::Simulate(float seconds, float dt) {
-  int frames = static_cast<int>(std::ceil(seconds / dt - 1e-4));
+  // Checked before the cast: a NaN, infinite or huge count of frames has no int.
+  const double want = std::ceil(static_cast<double>(seconds) / dt - 1e-4);
+  if (!(dt > 0) || !(want > 0)) return;
+  const int frames = want < static_cast<double>(std::numeric_limits<int>::max()) ? static_cast<int>(want)
+                                                                                   : std::numeric_limits<int>::max();
   for (int i = 0; i < frames; ++i) Frame(dt);
 }
 
@@ -251,11 +257,13 @@ void Engine::DestroyNow(Node* n) {
     }
     if (raw->created_) raw->OnDestroy();
     raw->destroyed_ = true;
+    raw->Expire();
     if (auto* b = dynamic_cast<Behaviour*>(raw); b && b->updateSlot_ >= 0) {
       behaviours_[b->updateSlot_] = nullptr;
       b->updateSlot_ = -1;
     }
   }
+  n->Expire();
   // Compact the behaviour list when it is mostly holes.
   size_t holes = std::count(behaviours_.begin(), behaviours_.end(), nullptr);
   if (holes > 64 && holes * 2 > behaviours_.size() && !inFrame_) {
@@ -277,6 +285,7 @@ void Engine::DestroyComponentNow(Component* c) {
   }
   if (c->created_) c->OnDestroy();
   c->destroyed_ = true;
+  c->Expire();
   auto& v = n->components_;
   for (size_t i = 0; i < v.size(); ++i)
     if (v[i].get() == c) {

@@ -11,8 +11,7 @@ void FieldReader::ReadVec(const json& j, float* out, int n, const std::string& w
   if (j.is_array()) {
     if (static_cast<int>(j.size()) != n) return Fail(where, "expected " + std::to_string(n) + " numbers");
     for (int i = 0; i < n; ++i) {
-      if (!j[i].is_number()) return Fail(where, "expected " + std::to_string(n) + " numbers");
-      out[i] = j[i].get<float>();
+      if (!FiniteNumber(j[i], out[i])) return Fail(where, "expected " + std::to_string(n) + " finite numbers");
     }
     return;
   }
@@ -20,8 +19,7 @@ void FieldReader::ReadVec(const json& j, float* out, int n, const std::string& w
     for (int i = 0; i < n; ++i) {
       auto it = j.find(names[i]);
       if (it != j.end()) {
-        if (!it->is_number()) return Fail(where, std::string("member ") + names[i] + " is not a number");
-        out[i] = it->get<float>();
+        if (!FiniteNumber(*it, out[i])) return Fail(where, std::string("member ") + names[i] + " is not a finite number");
       }
     }
     return;
@@ -46,8 +44,7 @@ void FieldReader::ReadColor(const json& j, Color& out, const std::string& where)
   }
   if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return Fail(where, "expected colour channels as numbers");
-      out[static_cast<int>(i)] = j[i].get<float>();
+      if (!FiniteNumber(j[i], out[static_cast<int>(i)])) return Fail(where, "expected colour channels as finite numbers");
     }
     if (j.size() == 3) out.a = 1.0f;
     return;
@@ -57,8 +54,7 @@ void FieldReader::ReadColor(const json& j, Color& out, const std::string& where)
     for (int i = 0; i < 4; ++i) {
       auto it = j.find(names[i]);
       if (it == j.end()) continue;
-      if (!it->is_number()) return Fail(where, std::string("member ") + names[i] + " is not a number");
-      out[i] = it->get<float>();
+      if (!FiniteNumber(*it, out[i])) return Fail(where, std::string("member ") + names[i] + " is not a finite number");
     }
     return;
   }
@@ -101,12 +97,13 @@ void FieldReader::ReadCurve(const json& j, Curve& out, const std::string& where)
   float lastTime = -std::numeric_limits<float>::infinity();
   for (auto& k : *keys) {
     if (!k.is_array() || (k.size() != 2 && k.size() != 4)) return Fail(where, "a key is [time, value] or [time, value, in, out]");
-    for (auto& x : k)
-      if (!x.is_number()) return Fail(where, "curve keys hold numbers");
-    CurveKey key{k[0].get<float>(), k[1].get<float>(), 0, 0};
+    float v[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < k.size(); ++i)
+      if (!FiniteNumber(k[i], v[i])) return Fail(where, "curve keys hold finite numbers");
+    CurveKey key{v[0], v[1], 0, 0};
     if (k.size() == 4) {
-      key.inTangent = k[2].get<float>();
-      key.outTangent = k[3].get<float>();
+      key.inTangent = v[2];
+      key.outTangent = v[3];
     } else {
       needTangents = true;
     }

@@ -4,6 +4,9 @@
 /// the field; lenient mode (records from outside) ignores unknown members. Node and component
 /// references are collected and resolved by the template loader once the tree exists.
 #include <array>
+#include <cstdio>
+#include <cmath>
+#include <limits>
 #include <functional>
 #include <set>
 #include <string>
@@ -17,6 +20,7 @@
 #include "platform/core/Curve.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/Weak.h"
 
 namespace zel {
 
@@ -63,6 +67,72 @@ class FieldReader {
     for (auto& [k, v] : obj_.items())
       if (!seen_.count(k) && !ignore.count(k)) return Fail(k, "unknown field");
   }
+  /// After ReflectFields: the record's own limits (a `void CheckFields(FieldReader&) const`
+  /// member that calls Positive, AtLeast, Within or Require for the values that must hold).
+  template <class T>
+  void CheckLimits(const T& obj) {
+    if constexpr (requires { obj.CheckFields(*this); }) {
+      if (!failed_) obj.CheckFields(*this);
+    }
+  }
+  /// Limit checks for CheckFields; the first failure is the reader's error.
+  template <class N>
+  void Positive(const char* field, N value) {
+    if (!(value > 0)) Fail(field, "must be greater than 0 (is " + Show(value) + ")");
+  }
+  template <class N>
+  void AtLeast(const char* field, N value, N lo) {
+    if (!(value >= lo)) Fail(field, "must be at least " + Show(lo) + " (is " + Show(value) + ")");
+  }
+  template <class N>
+  void Within(const char* field, N value, N lo, N hi) {
+    if (!(value >= lo && value <= hi))
+      Fail(field, "must be from " + Show(lo) + " to " + Show(hi) + " (is " + Show(value) + ")");
+  }
+  void Require(bool ok, const char* field, const std::string& text) {
+    if (!ok) Fail(field, text);
+  }
+
+  /// A JSON number as a finite value of type F (false when not a number, infinite or beyond F).
+  template <class F>
+  static bool FiniteNumber(const json& j, F& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max())) return false;
+    out = static_cast<F>(d);
+    return true;
+  }
+  /// A JSON number as a whole value of type I (false when fractional or out of I's range).
+  template <class I>
+  static bool WholeNumber(const json& j, I& out) {
+    if (j.is_number_unsigned()) {
+      auto v = j.get<unsigned long long>();
+      if (v > static_cast<unsigned long long>(std::numeric_limits<I>::max())) return false;
+      out = static_cast<I>(v);
+      return true;
+    }
+    if (j.is_number_integer()) {
+      auto v = j.get<long long>();
+      if constexpr (std::is_unsigned_v<I>) {
+        if (v < 0 || static_cast<unsigned long long>(v) > std::numeric_limits<I>::max()) return false;
+      } else {
+        if (v < static_cast<long long>(std::numeric_limits<I>::min()) ||
+            v > static_cast<long long>(std::numeric_limits<I>::max()))
+          return false;
+      }
+      out = static_cast<I>(v);
+      return true;
+    }
+    if (!j.is_number_float()) return false;
+    double d = j.get<double>();
+    // Checked against the range before the cast: converting an out-of-range double is undefined.
+    if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(std::numeric_limits<I>::min()) ||
+        d > static_cast<double>(std::numeric_limits<I>::max()))
+      return false;
+    out = static_cast<I>(d);
+    return true;
+  }
+
   /// Prefix of the messages of references that fail to resolve ("file: node 'X': Type ").
   void SetRefPrefix(std::string p) { refPrefix_ = std::move(p); }
   bool failed() const { return failed_; }
@@ -75,19 +145,18 @@ class FieldReader {
       if (!j.is_boolean()) return Fail(where, "expected true or false");
       out = j.get<bool>();
     } else if constexpr (std::is_enum_v<U>) {
-      if (!j.is_number_integer()) return Fail(where, "expected a whole number");
-      out = static_cast<U>(j.get<long long>());
+      using I = std::underlying_type_t<U>;
+      I v{};
+      if (!j.is_number_integer() || !WholeNumber(j, v)) return Fail(where, "expected a whole number");
+      out = static_cast<U>(v);
     } else if constexpr (std::is_integral_v<U>) {
-      if (j.is_number_integer()) {
-        out = static_cast<U>(j.get<long long>());
-      } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-        out = static_cast<U>(j.get<double>());
-      } else {
-        return Fail(where, "expected a whole number");
-      }
+      if (!j.is_number()) return Fail(where, "expected a whole number");
+      if (!WholeNumber(j, out))
+        return Fail(where, "expected a whole number from " + std::to_string(std::numeric_limits<U>::min()) + " to " +
+                               std::to_string(std::numeric_limits<U>::max()));
     } else if constexpr (std::is_floating_point_v<U>) {
       if (!j.is_number()) return Fail(where, "expected a number");
-      out = static_cast<U>(j.get<double>());
+      if (!FiniteNumber(j, out)) return Fail(where, "expected a finite number");
     } else if constexpr (std::is_same_v<U, std::string>) {
       if (!j.is_string()) return Fail(where, "expected a string");
       out = j.get<std::string>();
@@ -99,6 +168,18 @@ class FieldReader {
       ReadQuat(j, out, where);
     } else if constexpr (std::is_same_v<U, Curve>) {
       ReadCurve(j, out, where);
+    } else if constexpr (IsWeak<U>::value) {
+      using E = typename U::element_type;
+      if constexpr (std::is_same_v<E, Node>) {
+        ReadRef(j, where, [&out](Node* n) { out = n; return true; });
+      } else {
+        ReadRef(j, where, [&out](Node* n) {
+          E* c = nullptr;
+          bool ok = AssignComponent<E>(n, c);
+          out = c;
+          return ok;
+        });
+      }
     } else if constexpr (std::is_same_v<U, Node*>) {
       ReadRef(j, where, [&out](Node* n) { out = n; return true; });
     } else if constexpr (std::is_pointer_v<U> && std::is_base_of_v<Component, std::remove_pointer_t<U>>) {
@@ -121,6 +202,7 @@ class FieldReader {
       sub.SetRefPrefix(refPrefix_);
       out.ReflectFields(sub);
       sub.CheckUnknown();
+      sub.CheckLimits(out);
       if (sub.failed()) return Fail(where + "." + sub.errorField_, sub.errorText_);
     } else {
       return Fail(where, "this field cannot be authored");
@@ -138,6 +220,16 @@ class FieldReader {
     errorField_ = field;
     errorText_ = text;
     error_ = "field '" + field + "': " + text;
+  }
+  template <class N>
+  static std::string Show(N v) {
+    if constexpr (std::is_integral_v<N>) {
+      return std::to_string(v);
+    } else {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+      return buf;
+    }
   }
   void ReadVec(const json& j, float* out, int n, const std::string& where);
   void ReadColor(const json& j, Color& out, const std::string& where);
@@ -215,6 +307,7 @@ Result<std::unique_ptr<A>> FieldReader::LoadDataAsset(Engine& engine, const std:
   FieldReader r(j, true, &engine);
   a->ReflectFields(r);
   r.CheckUnknown();
+  r.CheckLimits(*a);
   if (r.failed()) return Error{path + ": " + r.error()};
   return a;
 }

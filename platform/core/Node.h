@@ -9,13 +9,14 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Tracked.h"
 
 namespace zel {
 
 class Engine;
 class Scene;
 
-class Node {
+class Node : public Tracked {
  public:
   Node(Engine& engine, std::string name);
   ~Node();

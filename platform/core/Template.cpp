@@ -97,9 +97,14 @@ Result<json> TemplateLoader::Expand(const json& node, const std::string& file, i
               json* comp = FindComponent(*target, ck);
               if (!comp) return Error{file + ": override of a missing component '" + ck + "' on '" + path + "'"};
               for (auto& [fk, fv] : cv.items()) (*comp)[fk] = fv;
+              // Messages about this component name the file that changed it last.
+              (*comp)["$file"] = file;
             }
           } else if (k == "addComponents") {
-            for (auto& c : v) (*target)["components"].push_back(c);
+            for (auto& c : v) {
+              (*target)["components"].push_back(c);
+              if (c.is_object()) (*target)["components"].back()["$file"] = file;
+            }
           } else if (k == "addChildren") {
             for (auto& c : v) {
               auto e = Expand(c, file, depth + 1);
@@ -124,7 +129,10 @@ Result<json> TemplateLoader::Expand(const json& node, const std::string& file, i
       }
     }
     if (auto c = node.find("components"); c != node.end())
-      for (auto& comp : *c) out["components"].push_back(comp);
+      for (auto& comp : *c) {
+        out["components"].push_back(comp);
+        if (comp.is_object()) out["components"].back()["$file"] = file;
+      }
     if (auto c = node.find("children"); c != node.end())
       for (auto& ch : *c) {
         auto e = Expand(ch, file, depth + 1);
@@ -162,14 +170,14 @@ struct Builder {
   std::string error;
 
   static bool ReadVec3(const json& j, Vec3& out) {
-    if (j.is_number()) {
-      out = Vec3(j.get<float>());
+    float f;
+    if (FieldReader::FiniteNumber(j, f)) {
+      out = Vec3(f);
       return true;
     }
     if (!j.is_array() || j.size() != 3) return false;
     for (int i = 0; i < 3; ++i) {
-      if (!j[i].is_number()) return false;
-      out[i] = j[i].get<float>();
+      if (!FieldReader::FiniteNumber(j[i], out[i])) return false;
     }
     return true;
   }
@@ -192,7 +200,7 @@ struct Builder {
       if (k == "name" || k == "children" || k == "components" || k == "$scope" || k == "$file") continue;
       if (k == "position" || k == "scale") {
         Vec3 p;
-        if (!ReadVec3(v, p)) return Fail(where + ": " + k + " must be three numbers");
+        if (!ReadVec3(v, p)) return Fail(where + ": " + k + " must be three finite numbers");
         if (k == "position") n->SetLocalPosition(p); else n->SetLocalScale(p);
       } else if (k == "rotation") {
         Quat q;
@@ -205,7 +213,7 @@ struct Builder {
         if (!v.is_boolean()) return Fail(where + ": active must be true or false");
         n->SetActive(v.get<bool>());
       } else if (k == "layer") {
-        if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) return Fail(where + ": layer must be 0..31");
+        if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 31) return Fail(where + ": layer must be 0..31");
         n->layer = v.get<int>();
       } else {
         return Fail(where + ": unknown member '" + k + "'");
@@ -216,6 +224,7 @@ struct Builder {
       for (auto& cj : *comps) {
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
           return Fail(where + ": a component needs a \"type\"");
+        const std::string where = Where(cj.value("$file", f), n->Path());
         std::string type = cj["type"].get<std::string>();
         const TypeEntry* entry = TypeRegistry::Find(type);
         if (!entry) return Fail(where + ": unknown component type '" + type + "'");
@@ -227,7 +236,8 @@ struct Builder {
         FieldReader r(cj, true, &engine, scope, &refs);
         r.SetRefPrefix(where + ": " + type + " ");
         if (entry->read) entry->read(c, r);
-        r.CheckUnknown({"type", "enabled"});
+        r.CheckUnknown({"type", "enabled", "$file"});
+        if (entry->check) entry->check(c, r);
         if (r.failed()) return Fail(where + ": " + type + " " + r.error());
       }
     }

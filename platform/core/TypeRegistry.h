@@ -19,6 +19,8 @@ struct TypeEntry {
   std::function<std::unique_ptr<Component>()> make;
   /// Reads the authored fields from a template (no-op for types without fields).
   std::function<void(Component*, FieldReader&)> read;
+  /// Checks the authored values against the type's limits (after read and CheckUnknown).
+  std::function<void(Component*, FieldReader&)> check;
   std::vector<std::string> fields;
 };
 
@@ -32,6 +34,7 @@ class TypeRegistry {
     e.make = [] { return std::make_unique<T>(); };
     if constexpr (Reflectable<T, FieldNameCollector>) {
       e.read = [](Component* c, FieldReader& r) { static_cast<T*>(c)->ReflectFields(r); };
+      e.check = [](Component* c, FieldReader& r) { r.CheckLimits(*static_cast<T*>(c)); };
       T probe;
       FieldNameCollector names;
       probe.ReflectFields(names);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/FieldReader.h"
 #include "platform/physics/Collider.h"
 
 namespace zel {
@@ -14,6 +15,11 @@ class CapsuleCollider : public Collider {
   /// Local offset, metres.
   Vec3 center{0.0f};
   ZEL_FIELDS(isTrigger, material, radius, height, direction, center)
+  void CheckFields(FieldReader& r) const {
+  r.Positive("radius", radius);
+  r.AtLeast("height", height, 0.0f);
+  r.Within("direction", direction, 0, 2);
+  }
 
   std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale, Vec3& offset) override;
   float Volume(const Vec3& scale) const override;

@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/Weak.h"
 #include "platform/physics/PhysicsMaterial.h"
 
 class btCollisionShape;
@@ -33,7 +34,7 @@ class Collider : public Component {
   PhysicsMaterial material;
 
   /// The body this collider moves with (null: static), as of the last physics step.
-  RigidBody* attachedRigidbody() const { return owner_; }
+  RigidBody* attachedRigidbody() const { return owner_.get(); }
   /// Layer 0..31 (the node's).
   int layer() const;
   /// True while the collider is part of the physics world.
@@ -58,7 +59,7 @@ class Collider : public Component {
   std::unique_ptr<btCollisionShape> shape_;
   /// Own collision object (static colliders and triggers).
   std::unique_ptr<btCollisionObject> object_;
-  RigidBody* owner_ = nullptr;
+  Weak<RigidBody> owner_;
   Vec3 offset_{0.0f};
   /// Pose relative to the owner's node (position, rotation), taken when built.
   Vec3 relPos_{0.0f};

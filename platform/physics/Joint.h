@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Reflect.h"
+#include "platform/core/Weak.h"
 
 class btTypedConstraint;
 class btRigidBody;
@@ -25,8 +26,9 @@ class Joint : public Component {
   Joint();
   ~Joint() override;
 
-  /// Body B (null: fixed to the world).
-  RigidBody* connectedBody = nullptr;
+  /// Body B (null: fixed to the world). Once B is destroyed the joint stays unbuilt until it is
+  /// given another body.
+  Weak<RigidBody> connectedBody;
   /// Joint origin in this node's local space, metres.
   Vec3 anchor{0.0f};
   /// Main axis in this node's local space (hinge axis, twist axis).

@@ -58,8 +58,6 @@ struct PhysicsWorld::Impl {
   std::vector<RigidBody*> bodies;
   std::vector<Collider*> colliders;
   std::vector<Joint*> joints;
-  // Every body component alive that has been enabled in this world.
-  std::vector<RigidBody*> known;
   bool bodiesSorted = true;
   // Pending work for the next flush.
   std::vector<RigidBody*> newBodies;

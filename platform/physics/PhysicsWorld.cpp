@@ -138,7 +138,6 @@ PhysicsWorld::~PhysicsWorld() {
     b->world_ = nullptr;
   }
   for (RigidBody* b : impl_->newBodies) b->world_ = nullptr;
-  for (RigidBody* b : impl_->known) b->world_ = nullptr;
   for (Collider* c : impl_->dirtyColliders) c->world_ = nullptr;
   for (Joint* j : impl_->dirtyJoints) j->world_ = nullptr;
 }
@@ -212,7 +211,6 @@ bool PhysicsWorld::IsCollisionIgnored(const Collider* a, const Collider* b) cons
 
 void PhysicsWorld::Add(RigidBody* b) {
   b->world_ = this;
-  PushUnique(impl_->known, b);
   PushUnique(impl_->newBodies, b);
   pending_ = true;
 }
@@ -287,9 +285,10 @@ void PhysicsWorld::Remove(RigidBody* b) {
     MarkDirty(c);
   }
   b->colliders_.clear();
-  // Triggers riding on this body look for a new owner too.
+  // Triggers riding on this body look for a new owner too; until then they are static.
   for (Collider* c : im.colliders)
     if (c->owner_ == b) {
+      c->owner_ = nullptr;
       MarkDirty(c);
     }
   if (b->body_) {
@@ -304,8 +303,6 @@ void PhysicsWorld::Remove(RigidBody* b) {
   EraseValue(im.bodies, b);
 }
 
-void PhysicsWorld::Forget(RigidBody* b) { EraseValue(impl_->known, b); }
-
 void PhysicsWorld::Forget(Collider* c) {
   // Exclusions outlive switching off and on (the bike swaps collider sets), not destruction.
   for (Collider* o : c->ignored_) EraseValue(o->ignored_, c);
@@ -319,9 +316,9 @@ void PhysicsWorld::Remove(Collider* c) {
     im.world->removeCollisionObject(c->object_.get());
     c->object_.reset();
   }
-  if (c->owner_ && c->childIndex_ >= 0) {
-    EraseValue(c->owner_->colliders_, c);
-    MarkShapeDirty(c->owner_);
+  if (RigidBody* owner = c->owner_.get(); owner && c->childIndex_ >= 0) {
+    EraseValue(owner->colliders_, c);
+    MarkShapeDirty(owner);
   }
   c->owner_ = nullptr;
   c->childIndex_ = -1;

@@ -73,8 +73,6 @@ class PhysicsWorld : public EngineSystem {
   // Plumbing for the physics components.
   void Add(RigidBody* b);
   void Remove(RigidBody* b);
-  /// A body is being destroyed: joints that name it must never reach it again.
-  void Forget(RigidBody* b);
   /// A collider is being destroyed: its exclusions go with it.
   void Forget(Collider* c);
   void Add(Collider* c);

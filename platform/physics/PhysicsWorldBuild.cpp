@@ -81,15 +81,15 @@ void PhysicsWorld::Flush() {
     if (!c->IsLive()) continue;
     RigidBody* owner = OwnerFor(c);
     bool wasIn = c->inWorld_;
-    if (wasIn && owner == c->owner_) continue;
+    if (wasIn && c->owner_ == owner) continue;
     // Out of the old place.
     if (c->object_) {
       w.removeCollisionObject(c->object_.get());
       c->object_.reset();
     }
-    if (c->owner_ && c->childIndex_ >= 0) {
-      EraseValue(c->owner_->colliders_, c);
-      PushUnique(im.dirtyShapes, c->owner_);
+    if (RigidBody* old = c->owner_.get(); old && c->childIndex_ >= 0) {
+      EraseValue(old->colliders_, c);
+      PushUnique(im.dirtyShapes, old);
     }
     c->owner_ = owner;
     c->childIndex_ = -1;
@@ -242,9 +242,9 @@ void PhysicsWorld::Flush() {
     RigidBody* a = nullptr;
     for (RigidBody* rb : j->node()->GetComponents<RigidBody>())
       if (rb->IsLive() && rb->body_) a = rb;
-    RigidBody* bb = j->connectedBody;
-    bool gone = bb && std::find(im.known.begin(), im.known.end(), bb) == im.known.end();
-    if (!a || gone || (bb && (!bb->IsLive() || !bb->body_)) || a == bb) continue;
+    // A destroyed connected body reads as expired, never as whatever now lives at its address.
+    RigidBody* bb = j->connectedBody.get();
+    if (!a || j->connectedBody.expired() || (bb && (!bb->IsLive() || !bb->body_)) || a == bb) continue;
     btRigidBody& ba = *a->body_;
     btRigidBody& bbt = bb ? *bb->body_ : btTypedConstraint::getFixedBody();
     j->frameARot_ = j->FrameRotation();

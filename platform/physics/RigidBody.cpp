@@ -1,6 +1,7 @@
 #include "platform/physics/RigidBody.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldReader.h"
 #include "platform/physics/PhysicsInternal.h"
 
 namespace zel {
@@ -19,11 +20,17 @@ Vec3 ApplyInverseInertia(const Quat& rot, const Vec3& diag, const Vec3& v) {
 }  // namespace
 
 RigidBody::RigidBody() = default;
+
+void RigidBody::CheckFields(FieldReader& r) const {
+  r.Positive("mass", mass);
+  r.AtLeast("drag", drag, 0.0f);
+  r.AtLeast("angularDrag", angularDrag, 0.0f);
+  r.Positive("maxAngularVelocity", maxAngularVelocity);
+  r.Within("solverIterations", solverIterations, 0, 255);
+  r.Within("solverVelocityIterations", solverVelocityIterations, 0, 255);
+}
 RigidBody::~RigidBody() {
-  if (world_) {
-    world_->Remove(this);
-    world_->Forget(this);
-  }
+  if (world_) world_->Remove(this);
 }
 
 void RigidBody::OnEnable() {

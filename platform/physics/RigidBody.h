@@ -17,6 +17,8 @@ class btCompoundShape;
 
 namespace zel {
 
+class FieldReader;
+
 class Collider;
 class Joint;
 class PhysicsWorld;
@@ -50,6 +52,7 @@ class RigidBody : public Component {
   Vec3 centerOfMass{0.0f};
   ZEL_FIELDS(mass, drag, angularDrag, maxAngularVelocity, solverIterations, solverVelocityIterations, useGravity,
              isKinematic, automaticCenterOfMass, centerOfMass)
+  void CheckFields(FieldReader& r) const;
 
   /// Linear velocity of the centre of mass, world, m/s.
   Vec3 velocity() const;

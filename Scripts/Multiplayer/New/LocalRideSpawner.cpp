@@ -13,24 +13,6 @@
 
 namespace Zelvarra {
 
-// Sits on the spawned bike: the bike lives in the map scene, which may be unloaded before the
-// ride scene, so the spawner must hear when its bike goes.
-class LocalRideSpawner::BikeLink : public zel::Component {
- public:
-  LocalRideSpawner* spawner = nullptr;
-  void OnDestroy() override {
-    if (spawner) spawner->Forget();
-    spawner = nullptr;
-  }
-};
-
-void LocalRideSpawner::Forget() {
-  bike = nullptr;
-  moto = nullptr;
-  zelplayer = nullptr;
-  link_ = nullptr;
-}
-
 void LocalRideSpawner::OnStart() { StartRoutine(SpawnAfterMap()); }
 
 zel::Routine LocalRideSpawner::SpawnAfterMap() {
@@ -41,7 +23,8 @@ zel::Routine LocalRideSpawner::SpawnAfterMap() {
 }
 
 ZelController* LocalRideSpawner::Spawn() {
-  if (bike || !failure.empty()) return moto;
+  // The bike lives in the map scene, which may be unloaded first: then it reads as gone.
+  if (bike || !failure.empty()) return moto.get();
   if (!GarageSpawn::instance) {
     failure = "GarageSpawn não encontrado na cena";
     zel::Log::Error(failure);
@@ -49,7 +32,7 @@ ZelController* LocalRideSpawner::Spawn() {
   }
   // The start of the map is the respawn point nearest to (0, 1, 0), as a restart uses.
   RespawnInfo start;
-  if (gameData && gameData->respawns && !gameData->respawns->empty())
+  if (gameData && gameData->respawns() && !gameData->respawns()->empty())
     start = gameData->GetClosestRespawn({0, 1, 0});
   else
     zel::Log::Warning("Mapa sem pontos de respawn: moto na origem");
@@ -61,23 +44,22 @@ ZelController* LocalRideSpawner::Spawn() {
   bike = made->node;
   moto = made->moto;
   zelplayer = made->rider;
-  link_ = bike->AddComponent<BikeLink>();
-  link_->spawner = this;
   if (!zelplayer) zel::Log::Info("Boneco não encontrado");
 
   if (InputHUB::Instance) InputHUB::Instance->player_bike = moto;
   if (FallManager::Instance) FallManager::Instance->SetBike(moto);
   if (CameraManager::instance && CameraManager::instance->zelcam) CameraManager::instance->zelcam->InitCam(moto);
-  return moto;
+  return moto.get();
 }
 
 void LocalRideSpawner::OnDestroy() {
   // The spawner owns the bike it made, as a networked player does.
   if (CameraManager::instance && CameraManager::instance->zelcam && CameraManager::instance->zelcam->bike == moto)
     CameraManager::instance->zelcam->initialized = false;
-  zel::Node* own = bike;
-  if (link_) link_->spawner = nullptr;
-  Forget();
+  zel::Node* own = bike.get();
+  bike = nullptr;
+  moto = nullptr;
+  zelplayer = nullptr;
   if (own && !own->IsDestroying()) engine().Destroy(own);
 }
 

@@ -8,6 +8,7 @@
 #include "Scripts/GameData/GameData.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Weak.h"
 
 namespace Zelvarra {
 
@@ -23,9 +24,9 @@ class LocalRideSpawner : public zel::Behaviour {
   ZEL_FIELDS(bikeIndex, gameData)
 
   /// The spawned bike's root, controller and rider; null until spawned (or when spawning failed).
-  zel::Node* bike = nullptr;
-  ZelController* moto = nullptr;
-  ZelPlayer* zelplayer = nullptr;
+  zel::Weak<zel::Node> bike;
+  zel::Weak<ZelController> moto;
+  zel::Weak<ZelPlayer> zelplayer;
   /// Why the bike could not be spawned ("" while none failed): the ride has no bike to go on with.
   std::string failure;
 
@@ -36,10 +37,7 @@ class LocalRideSpawner : public zel::Behaviour {
   ZelController* Spawn();
 
  private:
-  class BikeLink;
   zel::Routine SpawnAfterMap();
-  void Forget();
-  BikeLink* link_ = nullptr;
 };
 
 }  // namespace Zelvarra

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Weak.h"
 #include "platform/core/Event.h"
 #include "platform/core/Reflect.h"
 #include "Scripts/GameData/GameData.h"
@@ -29,7 +30,7 @@ class ATPanel : public zel::Behaviour {
   /// The dash material; replaced at start by this bike's own copy, so bikes do not share a dash.
   zel::Material* panel = nullptr;
   GameData* gameData = nullptr;
-  ZelController* bike = nullptr;
+  zel::Weak<ZelController> bike;
   /// Gear text by gear index of the speed event.
   std::array<std::string, 8> labelGear;
   ZEL_FIELDS(speed1, speed2, gear1, gear2, panel, gameData)

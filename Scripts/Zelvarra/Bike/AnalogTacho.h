@@ -2,6 +2,7 @@
 // The analogue tachometer on the bike: in place it follows the smoothed throttle (revving on the
 // spot), on the move the engine speed, blended between 6 and 20 km/h.
 #include "platform/core/Behaviour.h"
+#include "platform/core/Weak.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Node.h"
 
@@ -13,7 +14,7 @@ class AnalogTacho : public zel::Behaviour {
  public:
   /// The needle.
   zel::Node* rpm = nullptr;
-  ZelController* moto = nullptr;
+  zel::Weak<ZelController> moto;
   /// Needle angle at full engine speed, degrees.
   float maxAngle = 120.0f;
   ZEL_FIELDS(rpm, maxAngle)

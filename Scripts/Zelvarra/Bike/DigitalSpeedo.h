@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Weak.h"
 #include "platform/core/Reflect.h"
 #include "platform/render/TextLabel3D.h"
 
@@ -13,7 +14,7 @@ class ZelController;
 class DigitalSpeedo : public zel::Behaviour {
  public:
   zel::TextLabel3D* speedo = nullptr;
-  ZelController* moto = nullptr;
+  zel::Weak<ZelController> moto;
   ZEL_FIELDS(speedo)
 
   void OnStart() override;

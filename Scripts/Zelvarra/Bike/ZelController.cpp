@@ -9,6 +9,7 @@
 #include "Scripts/Zelvarra/Player/ZelPlayer.h"
 #include "Scripts/Zelvarra/UI/FallManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -48,6 +49,19 @@ float HalfHeightOfMesh(zel::Node* n) {
 }
 
 }  // namespace
+
+void ZelController::CheckFields(zel::FieldReader& r) const {
+  r.Within("weight", weight, 1.0f, 5000.0f);
+  r.Within("maxspeed", maxspeed, 1.0f, 1000.0f);
+  for (auto [name, v] : {std::pair{"torque", torque}, std::pair{"brakePower", brakePower},
+                         std::pair{"wbrakePower", wbrakePower}, std::pair{"balanceForce", balanceForce},
+                         std::pair{"wheeliePowerB", wheeliePowerB}, std::pair{"wheelieDrag", wheelieDrag}})
+    r.Within(name, v, 0.0f, 1e5f);
+  r.Within("reverseSpeed", reverseSpeed, 0.0f, 100.0f);
+  r.Within("gearcount", gearcount, 1, kMaxGears);
+  r.Within("scrapeAngle", scrapeAngle, 0.0f, 180.0f);
+  r.Within("fallAngle", fallAngle, 0.0f, 180.0f);
+}
 
 void ZelController::OnCreate() {
   t = node();

@@ -15,6 +15,7 @@
 #include "platform/physics/Collider.h"
 
 namespace zel {
+class FieldReader;
 class Node;
 class RigidBody;
 class Collider;
@@ -158,6 +159,11 @@ class ZelController : public zel::Behaviour {
              torque, reverseSpeed, brakePower, wbrakePower, balanceForce, fwgrip, rwgrip, steerAngle, leanCurve,
              acelcv, wheeliePowerB, wheelieDrag, wheeliePitchCurve, centerOfMassOffset, gearcount, scrapeAngle, fallAngle, normalCol,
              ragbikecol)
+
+  /// The tuning values that make physical sense (checked when a bike template loads).
+  void CheckFields(zel::FieldReader& r) const;
+  /// Gears a bike may have: the gear labels' table holds this many.
+  static constexpr int kMaxGears = 8;
 
   void OnCreate() override;
   void OnStart() override;

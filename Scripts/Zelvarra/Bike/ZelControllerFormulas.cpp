@@ -33,6 +33,8 @@ float ZelController::BaseRpmFor(float speed, float g) {
 }
 
 int ZelController::GearFor(float frac, int count) {
+  // Clamped before the cast (a NaN fraction reads as 0): a float beyond int's range has no int.
+  frac = frac > 0.0f ? std::min(frac, 1.0f) : 0.0f;
   return std::min(static_cast<int>(std::floor(frac * static_cast<float>(count))) + 1, count);
 }
 

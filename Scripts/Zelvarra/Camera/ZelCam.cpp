@@ -96,7 +96,7 @@ void ZelCam::FirstPerson(bool crashed) {
 
 void ZelCam::ThirdPerson(bool crashed, float dt) {
   zel::RigidBody* hips = crashed ? HipsBody() : nullptr;
-  tempTarget = hips ? hips->node() : biket;
+  tempTarget = hips ? hips->node() : biket.get();
 
   // Orbit input from the look area.
   const float camerax = input ? input->camerax : 0.0f;

@@ -6,6 +6,7 @@
 
 #include "Scripts/InputHUB/InputData.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Weak.h"
 #include "platform/core/Math.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
@@ -21,9 +22,9 @@ class ZelPlayer;
 class ZelCam : public zel::Behaviour {
  public:
   /// [0] rear wheel mesh, [1] front wheel mesh of the bound bike.
-  std::array<zel::MeshRenderer*, 2> wheels{};
-  zel::Node* biket = nullptr;
-  zel::Node* rearWheel = nullptr;
+  std::array<zel::Weak<zel::MeshRenderer>, 2> wheels{};
+  zel::Weak<zel::Node> biket;
+  zel::Weak<zel::Node> rearWheel;
   zel::Node* t = nullptr;
   /// Metres the framing point is moved ahead of the bike along its heading.
   float front_offset = 0.8f;
@@ -54,15 +55,15 @@ class ZelCam : public zel::Behaviour {
   float orbitTimer = 5.0f;
   /// Smoothed steering for the side sway.
   float xsway = 0.0f;
-  ZelController* bike = nullptr;
-  ZelPlayer* player = nullptr;
+  zel::Weak<ZelController> bike;
+  zel::Weak<ZelPlayer> player;
   /// Icons of the orbit-lock button.
   zel::Texture* lockedUI = nullptr;
   zel::Texture* unlockedUI = nullptr;
   /// The lock button's image.
   zel::UiImage* lockIMG = nullptr;
   /// The orbit-lock button, shown while the view is orbited.
-  zel::Node* lockCam = nullptr;
+  zel::Weak<zel::Node> lockCam;
   /// True once bound to a bike; nothing happens while false.
   bool initialized = false;
   bool isFPV = false;
@@ -70,9 +71,9 @@ class ZelCam : public zel::Behaviour {
   bool locked = false;
   InputData* input = nullptr;
   /// The node followed this frame (bike or ragdoll hips).
-  zel::Node* tempTarget = nullptr;
+  zel::Weak<zel::Node> tempTarget;
   /// The hips body followed in a crash; when empty, the first body of the rider's ragdoll.
-  zel::RigidBody* ragdollHips = nullptr;
+  zel::Weak<zel::RigidBody> ragdollHips;
   ZEL_FIELDS(front_offset, cam_height, cam_lookheight, cam_dist, returnTime, orbitReturnTime, lockedUI, unlockedUI,
              lockIMG, lockCam, initialized, locked, input, ragdollHips)
 

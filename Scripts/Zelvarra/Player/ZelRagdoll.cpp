@@ -27,21 +27,6 @@ constexpr float kLift = 100.0f;       // N up
 constexpr float kAirDamping = 0.995f;
 }  // namespace
 
-// Sits on the rider's node: once the ragdoll is cut loose it is no longer in the rider's
-// subtree, so it would outlive a destroyed bike without this. The ragdoll goes at its next
-// frame (destroying it from here could pull a root out from under a scene being unloaded).
-class ZelRagdoll::OwnerLink : public zel::Component {
- public:
-  ZelRagdoll* ragdoll = nullptr;
-  void OnDestroy() override {
-    if (!ragdoll) return;
-    ragdoll->player = nullptr;
-    ragdoll->link_ = nullptr;
-    ragdoll->orphaned_ = true;
-    ragdoll = nullptr;
-  }
-};
-
 const std::array<std::string, ZelRagdoll::kBoneCount>& ZelRagdoll::BoneNames() {
   static const std::array<std::string, kBoneCount> names{
       "Hips",          "LeftUpperLeg",  "LeftLowerLeg", "LeftFoot",      "RightUpperLeg",
@@ -58,11 +43,7 @@ void ZelRagdoll::Link() {
   ZelPlayer* p = parent ? parent->GetComponent<ZelPlayer>() : nullptr;
   if (!p) return;
   player = p;
-  player->_ragdoll = this;
-  if (!link_) {
-    link_ = parent->AddComponent<OwnerLink>();
-    link_->ragdoll = this;
-  }
+  p->_ragdoll = this;
 }
 
 void ZelRagdoll::OnCreate() {
@@ -88,13 +69,13 @@ void ZelRagdoll::OnStart() {
 }
 
 void ZelRagdoll::OnUpdate() {
-  if (orphaned_) engine().Destroy(node());
+  // Cut loose, the ragdoll is no longer in its rider's subtree: it goes once the rider has (at
+  // its next frame; destroying it at once could pull a root out from under a scene unload).
+  if (player.expired()) engine().Destroy(node());
 }
 
 void ZelRagdoll::OnDestroy() {
-  if (link_) link_->ragdoll = nullptr;
-  link_ = nullptr;
-  if (player && player->_ragdoll == this) player->_ragdoll = nullptr;
+  if (ZelPlayer* p = player.get(); p && p->_ragdoll == this) p->_ragdoll = nullptr;
   player = nullptr;
 }
 

@@ -12,6 +12,7 @@
 
 #include "Scripts/Zelvarra/Player/BoneMatch.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Weak.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 #include "platform/physics/RigidBody.h"
@@ -45,7 +46,8 @@ class ZelRagdoll : public zel::Behaviour {
   std::vector<BoneMatch> bones;
   /// Visible parts, shown only while the ragdoll is out.
   std::vector<zel::Node*> visualts;
-  ZelPlayer* player = nullptr;
+  /// The rider; once it is destroyed (its bike gone) a loose ragdoll goes too.
+  zel::Weak<ZelPlayer> player;
   /// Chassis pose of the remote bike at the previous physics step.
   zel::Vec3 lastpos{0.0f};
   zel::Quat lastrot{1, 0, 0, 0};
@@ -84,12 +86,9 @@ class ZelRagdoll : public zel::Behaviour {
   void SetColliders(bool on);
 
   std::vector<zel::Collider*> colliders_;
-  class OwnerLink;
-  OwnerLink* link_ = nullptr;
   zel::RoutineId enableRoutine_ = 0;
   bool enabling_ = false;
   bool tracking_ = false;
-  bool orphaned_ = false;
   bool out_ = false;
 };
 

@@ -3,6 +3,7 @@
 // screen with the heart count once the bike lies still, and puts the bike back on a respawn
 // point for one heart. With no hearts left only a rewarded refill (8 hearts) lets it ride on.
 #include "platform/core/Behaviour.h"
+#include "platform/core/Weak.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiText.h"
@@ -35,10 +36,10 @@ class FallManager : public zel::Behaviour {
   ZEL_FIELDS(fallUI, controlsUI, count, fallcount, resetButton, restartButton, refillButton)
 
   /// The local player's bike; null until one is spawned.
-  ZelController* player_bike = nullptr;
+  zel::Weak<ZelController> player_bike;
   /// The last local bike whose crash hid the controls, and whose fall screen was shown.
-  ZelController* controlsDisabledFor = nullptr;
-  ZelController* fallScreenFor = nullptr;
+  zel::Weak<ZelController> controlsDisabledFor;
+  zel::Weak<ZelController> fallScreenFor;
 
   void OnCreate() override;
   void OnStart() override;

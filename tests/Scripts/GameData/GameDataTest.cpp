@@ -33,9 +33,10 @@ TEST(GameDataSpeed, NoListenersIsFine) {
 
 TEST(GameDataRespawn, NearestFirstOfTiesAndTheMapsOwnArrays) {
   GameData gd;
+  zel::Component map;
   std::vector<zel::Vec3> pts{{10, 0, 0}, {-10, 0, 0}, {0, 0, 3}, {0, 0, -3}};
   std::vector<zel::Quat> dirs{zel::Euler(0, 10, 0), zel::Euler(0, 20, 0), zel::Euler(0, 30, 0), zel::Euler(0, 40, 0)};
-  gd.SetRespawns(pts, dirs);
+  gd.SetRespawns(map, pts, dirs);
   struct Case {
     zel::Vec3 at;
     size_t want;
@@ -65,7 +66,8 @@ TEST(GameDataRespawn, EmptyMapOrMissingDirectionDoesNotCrash) {
   EXPECT_EQ(r.dir, zel::Quat(1, 0, 0, 0));
   std::vector<zel::Vec3> pts{{0, 0, 0}, {5, 0, 0}};
   std::vector<zel::Quat> dirs{zel::Euler(0, 90, 0)};
-  gd.SetRespawns(pts, dirs);
+  zel::Component map;
+  gd.SetRespawns(map, pts, dirs);
   r = gd.GetClosestRespawn({6, 0, 0});
   EXPECT_EQ(r.point, pts[1]);
   EXPECT_EQ(r.dir, zel::Quat(1, 0, 0, 0));

@@ -31,8 +31,8 @@ TEST_F(RespawnTest, StartHandsTheMapsOwnArraysToTheGameState) {
   r->respawnPoints = {{0, 0, 0}, {10, 0, 0}};
   r->respawDir = {zel::Euler(0, 0, 0), zel::Euler(0, 90, 0)};
   engine.Frame(0.02f);
-  EXPECT_EQ(gd.respawns, &r->respawnPoints);
-  EXPECT_EQ(gd.dirs, &r->respawDir);
+  EXPECT_EQ(gd.respawns(), &r->respawnPoints);
+  EXPECT_EQ(gd.dirs(), &r->respawDir);
   EXPECT_EQ(gd.GetClosestRespawn({9, 0, 0}).dir, zel::Euler(0, 90, 0));
 }
 

@@ -276,3 +276,35 @@ TEST_F(ConstraintTest, IKOnAnAnimatedArmFromATemplate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bike swap takes the target (on the bike) or the bones (the rider) away under a live
+// constraint; a new node made right after may sit where the old one was.
+TEST_F(ConstraintTest, DestroyedTargetOrBonesAreSkippedNotRead) {
+  for (int order = 0; order < 3; ++order) {
+    SCOPED_TRACE(order);
+    SetUp();
+    TwoBoneIKConstraint* ik = AddIK(1, hint);
+    target->SetPosition({1, 0, 1});
+    engine.Frame(kDt);  // the constraint has touched the chain
+    switch (order) {
+      case 0: engine.DestroyImmediate(target); break;
+      case 1: engine.DestroyImmediate(elbow); break;  // mid and tip with it
+      case 2: engine.DestroyImmediate(hint); break;
+    }
+    Node* fresh = rig->CreateChild("Fresh");
+    fresh->SetPosition({5, 5, 5});
+    engine.Frame(kDt);
+    if (order == 0) EXPECT_EQ(ik->target.get(), nullptr);
+    if (order == 1) EXPECT_EQ(ik->tip.get(), nullptr);
+    EXPECT_NE(ik->target.get(), fresh);
+    EXPECT_NE(ik->tip.get(), fresh);
+    // Handing the pose back touches only bones still there.
+    ik->SetEnabled(false);
+    engine.Frame(kDt);
+    engine.DestroyImmediate(rig);
+  }
+}
+
+}  // namespace
