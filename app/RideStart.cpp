@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/MixRecorder.h"
 #include "app/RideDirector.h"
 #include "Scripts/GameTypes.h"
 #include "Scripts/Garage/GarageSpawn.h"
@@ -53,6 +54,7 @@ void AddRideOptions(CLI::App& cli, RideOptions& o) {
   cli.add_option("--auto-reset", o.autoReset,
                  "Press reset this many seconds after the fall screen shows (headless: 2; negative: never)");
   cli.add_flag("--fpv", o.firstPerson, "Start in the first-person view");
+  cli.add_option("--audio-out", o.audioOut, "Record the ride's mix into this WAV file");
 }
 
 bool StartRide(zel::Engine& engine, RideOptions& o, bool headless) {
@@ -68,6 +70,9 @@ bool StartRide(zel::Engine& engine, RideOptions& o, bool headless) {
     if (!p) return Fail(p.error());
     pilot = p.value();
   }
+
+  if (!o.audioOut.empty() && !engine.GetSystem<MixRecorder>().Start(o.audioOut))
+    return Fail("não foi possível criar " + o.audioOut);
 
   auto& scenes = engine.scenes();
   auto game = scenes.LoadSceneNow("GAME");

@@ -28,11 +28,13 @@ struct RideOptions {
   float autoReset = -1.0f;
   /// Start in the first-person view.
   bool firstPerson = false;
+  /// Non-empty: record the ride's mix into this WAV file.
+  std::string audioOut;
 };
 
 /// True when the command line names a telemetry file (the ride tool's runs).
 bool AsksForTelemetry(int argc, char** argv);
-/// Adds --map, --bike, --autopilot, --crash-at, --trick-at, --auto-reset and --fpv.
+/// Adds --map, --bike, --autopilot, --crash-at, --trick-at, --auto-reset, --fpv and --audio-out.
 void AddRideOptions(CLI::App& cli, RideOptions& options);
 /// Registers the game's types and loaders, loads "GAME" and the map, and adds the director that
 /// applies the options. False (with a message on stderr) for a bad map, bike or autopilot.

@@ -1,5 +1,6 @@
 #include "Scripts/Zelvarra/Player/ZelPlayer.h"
 
+#include "Scripts/Cameras/CameraManager.h"
 #include "Scripts/DesafioTwin/DesafioTwin.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "Scripts/Zelvarra/Player/ZelRagdoll.h"
@@ -196,7 +197,7 @@ void ZelPlayer::SwitchPlayerMesh() {
   if (playermesh[2]) playermesh[2]->SetActive(true);
 }
 
-bool ZelPlayer::FirstPersonView() { return false; }
+bool ZelPlayer::FirstPersonView() { return CameraManager::instance && CameraManager::instance->IsFPV(); }
 
 // ---------------------------------------------------------------- formulas
 
@@ -417,8 +418,9 @@ void ZelPlayer::OnLateUpdate() {
   }
 }
 
-// Automatic transitions belong to the local rider outside authoring mode.
-#define ZEL_AUTO (localplayer && !EDITMODE && moto)
+// Automatic transitions belong to the local rider outside authoring mode. While the bike lies
+// crashed its speed is the frozen one of the crash, so the rider stays Idle until the reset.
+#define ZEL_AUTO (localplayer && !EDITMODE && moto && !moto->crashed)
 
 void ZelPlayer::HandleIdle() {
   if (!canChangeState) return;

@@ -152,7 +152,7 @@ class ZelPlayer : public zel::Behaviour {
   static float ThrottleTwist(float acceleration);
   /// The hip offset from the velocities of the two chassis points, already in rider space.
   static zel::Vec3 HipOffsetFrom(const zel::Vec3& lowerMinusUpperLocal);
-  /// True while the camera shows the first-person view (no camera manager yet: never).
+  /// True while the camera manager shows the first-person view (no manager: never).
   static bool FirstPersonView();
 
   /// Number of pose blends still running (tests and tools).

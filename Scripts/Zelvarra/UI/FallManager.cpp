@@ -15,6 +15,7 @@ void FallManager::OnCreate() { Instance = this; }
 void FallManager::OnStart() {
   if (resetButton) resetButton->onClick.Add([this] { ResetBike(); }, this);
   if (restartButton) restartButton->onClick.Add([this] { RestartBike(); }, this);
+  if (restartRideButton) restartRideButton->onClick.Add([this] { RestartRide(); }, this);
   if (refillButton) {
     refillButton->onClick.Add([this] { GetFiveHearts(); }, this);
     // No rewarded-advert service in the game yet: nothing could answer a refill.
@@ -23,7 +24,7 @@ void FallManager::OnStart() {
 }
 
 void FallManager::OnDestroy() {
-  for (zel::UiButton* b : {resetButton, restartButton, refillButton})
+  for (zel::UiButton* b : {resetButton, restartButton, refillButton, restartRideButton})
     if (b) b->onClick.RemoveOwner(this);
   if (Instance == this) Instance = nullptr;
 }
@@ -47,7 +48,18 @@ void FallManager::DisableControls(ZelController* bike) {
 void FallManager::ShowFallScreen(ZelController* bike) {
   if (!IsLocal(bike)) return;
   fallScreenFor = bike;
+  // The physics step stops with the crash and leaves the crash speed on the HUD; the bike lies still now.
+  if (bike->gamedata) bike->gamedata->UpdateSpeed(0.0f, bike->currGear);
+  ShowButtonsForHearts();
   if (fallUI) fallUI->SetActive(true);
+}
+
+void FallManager::ShowButtonsForHearts() {
+  // With no hearts reset and restart would do nothing: a screen of dead buttons and no way on.
+  const bool hearts = HasHearts();
+  if (resetButton) resetButton->node()->SetActive(hearts);
+  if (restartButton) restartButton->node()->SetActive(hearts);
+  if (restartRideButton) restartRideButton->node()->SetActive(!hearts);
 }
 
 void FallManager::ResetBike() {
@@ -64,14 +76,27 @@ void FallManager::RestartBike() {
 
 void FallManager::RestoreControls() {
   if (!HasHearts()) return;
+  HideFallScreenShowControls();
+  fallcount = std::max(fallcount - 1, 0);
+  ShowCount();
+}
+
+void FallManager::HideFallScreenShowControls() {
   if (fallUI) fallUI->SetActive(false);
   if (controlsUI) {
     controlsUI->interactable = true;
     // The options' stored opacity takes over here once the game stores one.
     controlsUI->alpha = kDefaultOpacity;
   }
-  fallcount = std::max(fallcount - 1, 0);
+}
+
+void FallManager::RestartRide() {
+  if (HasHearts() || !player_bike) return;
+  player_bike->ResetBike(true);
+  HideFallScreenShowControls();
+  fallcount = kHearts;
   ShowCount();
+  ShowButtonsForHearts();
 }
 
 void FallManager::GetFiveHearts() {
@@ -87,6 +112,7 @@ void FallManager::OnReward(int outcome) {
   if (outcome == 3) zel::Log::Info("Limite de tempo atingido, concedendo recompensa!");
   fallcount = kHearts;
   ShowCount();
+  ShowButtonsForHearts();
 }
 
 void FallManager::ShowCount() {
