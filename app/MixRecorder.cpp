@@ -25,7 +25,8 @@ constexpr uint32_t kMaxFrames = (std::numeric_limits<uint32_t>::max() - 36u) / 4
 
 }  // namespace
 
-MixRecorder::~MixRecorder() { Close(); }
+// Other systems may already be gone when the engine takes this one down: only the file is closed.
+MixRecorder::~MixRecorder() { Finish(); }
 
 bool MixRecorder::Start(const std::string& path) {
   Close();
@@ -83,12 +84,16 @@ void MixRecorder::EndFrame(zel::Engine&) {
   audio->captured.clear();
 }
 
-void MixRecorder::Close() {
+void MixRecorder::Finish() {
   if (!out_.is_open()) return;
   WriteHeader();
   out_.close();
   if (!out_) zel::Log::Error("Não foi possível gravar " + path_);
   else zel::Log::Info("Áudio gravado: " + path_);
+}
+
+void MixRecorder::Close() {
+  Finish();
   if (auto* audio = engine_.FindSystem<zel::AudioSystem>()) {
     audio->captureMix = false;
     audio->captured.clear();

@@ -31,6 +31,7 @@ class MixRecorder : public zel::EngineSystem {
 
  private:
   void WriteHeader();
+  void Finish();
   zel::Engine& engine_;
   std::ofstream out_;
   std::string path_;
