@@ -1,8 +1,8 @@
 #pragma once
-// A screen text with the bike's display gear, 1-based; written only when the gear changes.
+// The bike's display gear, 1-based, on a text of its dash; written only when the gear changes.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Reflect.h"
-#include "platform/ui/UiText.h"
+#include "platform/render/TextLabel3D.h"
 
 namespace Zelvarra {
 
@@ -10,8 +10,8 @@ class ZelController;
 
 class GearLabel : public zel::Behaviour {
  public:
-  /// The text that shows the gear.
-  zel::UiText* speedo = nullptr;
+  /// The text that shows the gear (a world text: the label sits on the bike).
+  zel::TextLabel3D* speedo = nullptr;
   ZelController* moto = nullptr;
   /// The last gear index written.
   int lastG = 0;
