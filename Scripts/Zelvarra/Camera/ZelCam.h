@@ -73,7 +73,7 @@ class ZelCam : public zel::Behaviour {
   zel::Node* tempTarget = nullptr;
   /// The hips body followed in a crash; when empty, the first body of the rider's ragdoll.
   zel::RigidBody* ragdollHips = nullptr;
-  /// Metres the camera and its look point rise in a full wheelie, so the lifted front stays in frame.
+  /// Metres the camera rises in a full wheelie (its look point stays), framing the lifted front.
   float wheelieLift = 0.6f;
   /// Smoothed wheelie factor of the lift, 0..1.
   float wheelieView = 0.0f;

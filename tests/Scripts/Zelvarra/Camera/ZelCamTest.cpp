@@ -166,7 +166,7 @@ TEST_F(ZelCamTest, AWheelieLiftsTheViewAndLettingDownLowersItAgain) {
     bike->wheelieMod45 = c.wheelieMod45;
     engine.Simulate(3.0f, kDt);
     EXPECT_NEAR(cam->campos.y - cam->origin.y, cam->cam_height + c.lift, 1e-3f);
-    EXPECT_NEAR(cam->lookpos.y - cam->origin.y, cam->cam_lookheight + c.lift, 1e-3f);
+    EXPECT_NEAR(cam->lookpos.y - cam->origin.y, cam->cam_lookheight, 1e-3f);
   }
   // Within a second of a snap into a full wheelie most of the lift is there, not all at once.
   bike->wheelieMod45 = 1;
