@@ -87,7 +87,7 @@ void RegisterGameLoaders(zel::Engine& engine) {
   zel::RegisterRenderLoaders(engine);
   auto& assets = engine.assets();
   zel::RegisterAnimLoaders(assets);
-  assets.RegisterLoader<GameData>(&zel::FieldReader::LoadDataAsset<GameData>);
+  assets.RegisterLoader<GameData>(&GameData::Load);
   assets.RegisterLoader<InputData>(&zel::FieldReader::LoadDataAsset<InputData>);
   assets.RegisterLoader<GarageData>(&zel::FieldReader::LoadDataAsset<GarageData>);
   assets.RegisterLoader<InputBindings>(&InputBindings::Load);

@@ -70,6 +70,7 @@ void AddGameOptions(CLI::App& c, GameOptions& g) {
                "Press reset this many seconds after the fall screen shows, s (headless: 2; negative: never)")
       ->check(Finite(-1, 3600, "s"));
   c.add_flag("--fpv", r.firstPerson, "Start in the first-person view");
+  c.add_option("--audio-out", r.audioOut, "Record the ride's mix into this WAV file (loopback device: headless or no sound card)");
   WindowOptions& w = g.window;
   auto* shot = c.add_option("--screenshot", w.screenshot, "Render the frame at --at into this PNG file and exit");
   c.get_option("--headless")->excludes(shot);
@@ -100,6 +101,7 @@ void AddRideCommand(CLI::App& cli, RideToolOptions& o) {
   script->excludes(pilot);
   control->excludes(script)->excludes(pilot);
   c->add_option("--telemetry", o.telemetry, "CSV file written with one row per physics step");
+  c->add_option("--audio-out", o.audioOut, "Record the ride's mix into this WAV file");
   AddPilotTimes(*c, o.crashAt, o.trickAt);
   c->get_option("--crash-at")->needs(pilot);
   c->get_option("--trick-at")->needs(pilot);

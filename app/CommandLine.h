@@ -25,6 +25,8 @@ struct RideToolOptions {
   /// Seconds of game time; negative: until the control input ends (with --control only).
   float duration = -1.0f;
   std::string script, autopilot, telemetry;
+  /// Non-empty: record the ride's mix into this WAV file.
+  std::string audioOut;
   /// "-": lockstep on stdin and stdout.
   std::string control;
   float crashAt = -1.0f;

@@ -6,6 +6,7 @@
 #include "app/ExitCode.h"
 #include "app/HeadlessLoop.h"
 #include "app/MapArgument.h"
+#include "app/MixRecorder.h"
 #include "app/RideDirector.h"
 #include "Scripts/Garage/GarageSpawn.h"
 #include "Scripts/InputHUB/InputHUB.h"
@@ -39,6 +40,9 @@ int StartRide(zel::Engine& engine, RideOptions& o) {
     if (!p) return Fail(ExitCode::Usage, "--autopilot: " + p.error());
     pilot = p.value();
   }
+
+  if (!o.audioOut.empty() && !engine.GetSystem<MixRecorder>().Start(o.audioOut))
+    return Fail(ExitCode::File, "--audio-out: cannot write " + o.audioOut);
 
   auto& scenes = engine.scenes();
   auto mapName = MapScene(scenes, o.map);

@@ -27,6 +27,8 @@ struct RideOptions {
   bool autoResetGiven = false;
   /// Start in the first-person view.
   bool firstPerson = false;
+  /// Non-empty: record the ride's mix into this WAV file.
+  std::string audioOut;
 };
 
 /// Loads "GAME" and the map and adds the director that applies the options. 0, or the exit

@@ -11,6 +11,7 @@
 #include "app/ExitCode.h"
 #include "app/HeadlessLoop.h"
 #include "app/MapArgument.h"
+#include "app/MixRecorder.h"
 #include "app/RideInput.h"
 #include "app/RidePilot.h"
 #include "app/RunStop.h"
@@ -62,6 +63,8 @@ int RunRideTool(const RideToolOptions& o) {
   settings.headless = true;
   zel::Engine engine(settings);
   ApplyDataDir(engine, o.dataDir);
+  if (!o.audioOut.empty() && !engine.GetSystem<MixRecorder>().Start(o.audioOut))
+    return Fail(ExitCode::File, "--audio-out: cannot write " + o.audioOut);
   Zelvarra::RegisterGameLoaders(engine);
   auto garage = engine.assets().Load<Zelvarra::GarageData>("garage/GarageData.json");
   if (!garage) return Fail(ExitCode::Content, "bike list: " + garage.error());

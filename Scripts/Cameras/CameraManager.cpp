@@ -1,5 +1,6 @@
 #include "Scripts/Cameras/CameraManager.h"
 
+#include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "Scripts/Zelvarra/Camera/ZelCam.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -34,6 +35,8 @@ void CameraManager::ChangeCamera() {
     zel::Log::Info("Sem piloto: a câmera fica em terceira pessoa");
     return;
   }
+  // The ragdoll has the body until the reset; a switch now would show the animated rider beside it.
+  if (zelcam && zelcam->bike && zelcam->bike->crashed) return;
   firstperson = !firstperson;
   const Lens& l = firstperson ? kFirstPerson : kChase;
   engine().GetSystem<zel::RenderSystem>().quality.lodBias = l.lod;

@@ -29,7 +29,8 @@ class CameraManager : public zel::Behaviour {
 
   bool IsFPV() const { return firstperson; }
   ZelCam* GetCam() const { return zelcam; }
-  /// The view button: toggles the view, applies its lens settings, tells the listeners.
+  /// The view button: toggles the view, applies its lens settings, tells the listeners. Ignored
+  /// while the bound bike lies crashed.
   void ChangeCamera();
 };
 

@@ -1,10 +1,26 @@
 #include "Scripts/GameData/GameData.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
 
+#include "platform/core/Engine.h"
+#include "platform/core/FieldReader.h"
+#include <nlohmann/json.hpp>
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 
 namespace Zelvarra {
+
+zel::Result<std::unique_ptr<GameData>> GameData::Load(zel::Engine& engine, const std::string& path) {
+  auto r = zel::FieldReader::LoadDataAsset<GameData>(engine, path);
+  if (!r) return r;
+  auto text = engine.assets().ReadText(path);
+  const auto j = nlohmann::json::parse(text ? text.value() : std::string("{}"), nullptr, false);
+  if (!j.is_object() || !j.contains("currentUIControl"))
+    r.value()->currentUIControl = DefaultUIControl(engine.GetSystem<zel::Device>().TouchScreenPresent());
+  return r;
+}
 
 void GameData::UpdateSpeed(float speed, int gear) {
   // A NaN or huge speed (a body flung by a bad step) has no int: read as 0 or the cap.

@@ -11,13 +11,19 @@
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/Result.h"
 #include "platform/core/Weak.h"
+
+namespace zel {
+class Engine;
+}
 
 namespace Zelvarra {
 
 class GameData : public zel::Asset {
  public:
-  /// Control scheme: 0 virtual joystick, 1 arrow buttons, 2 tilt.
+  /// Control scheme: 0 virtual joystick, 1 arrow buttons, 2 tilt. A file that leaves it out gets
+  /// DefaultUIControl for the device.
   int currentUIControl = 0;
   /// Shadow option.
   int useShadows = 1;
@@ -44,6 +50,12 @@ class GameData : public zel::Asset {
   RespawnInfo GetClosestRespawn(const zel::Vec3& position) const;
 
   ZEL_FIELDS(currentUIControl, useShadows, currentMap)
+
+  /// The scheme a player starts with: the joystick on a touch screen, else the arrow buttons
+  /// (the keyboard's own layout; a floating stick needs a finger).
+  static int DefaultUIControl(bool touchScreen) { return touchScreen ? 0 : 1; }
+  /// The asset loader: the strict record, with the device's default scheme when none is given.
+  static zel::Result<std::unique_ptr<GameData>> Load(zel::Engine& engine, const std::string& path);
 
  private:
   zel::Weak<const zel::Component> respawnOwner_;

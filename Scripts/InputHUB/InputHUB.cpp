@@ -44,10 +44,12 @@ void InputHUB::Merge(float dt) {
 
   input->camerax = touch ? -touch->camerax : 0.0f;
 
+  // In the joystick scheme a finger asks with the stick, but the keyboard and the gamepad still
+  // hold the wheelie button: without it they could only open the throttle.
   if (scheme != 0)
     input->wheelie = wheelie && wheelie->pressed;
   else
-    input->wheelie = zel::Clamp(-stick.y, 0.0f, 1.0f) > 0.7f;
+    input->wheelie = zel::Clamp(-stick.y, 0.0f, 1.0f) > 0.7f || (wheelie && wheelie->HeldBy(kDesktopHolder));
 
   float h = stick.x + Held(arrowR) - Held(arrowL);
   if (scheme == 2) {

@@ -14,6 +14,11 @@ void TouchUI::OnDrag(const zel::PointerEvent& e) {
   lastPos = e.position;
 }
 
+void TouchUI::OnLateUpdate() {
+  // Everyone has read this frame's step; a finger that does not move next frame turns nothing.
+  camerax = 0.0f;
+}
+
 void TouchUI::OnPointerUp(const zel::PointerEvent& e) {
   if (e.id != pointer_) return;
   pointer_ = kNone;

@@ -1,7 +1,7 @@
 #pragma once
 // The look area behind the ride controls: its horizontal drag turns the chase camera.
-// camerax is the step between the last two drag events and stays until the next one or the
-// release, because the camera reads it every frame.
+// camerax is this frame's drag step: it goes back to 0 after the frame, so a resting finger
+// turns nothing.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/ui/PointerEvents.h"
@@ -15,13 +15,14 @@ class TouchUI : public zel::Behaviour,
  public:
   /// Screen position (pixels) of the last press or drag event.
   zel::Vec2 lastPos{0.0f};
-  /// Horizontal pixels between the last two drag events; 0 after the release.
+  /// Horizontal pixels dragged this frame; 0 in a frame without a drag step.
   float camerax = 0.0f;
   ZEL_FIELDS(lastPos, camerax)
 
   void OnPointerDown(const zel::PointerEvent& e) override;
   void OnDrag(const zel::PointerEvent& e) override;
   void OnPointerUp(const zel::PointerEvent& e) override;
+  void OnLateUpdate() override;
 
  private:
   /// The finger that owns the area; a second finger on it is ignored, else the step would

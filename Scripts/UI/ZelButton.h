@@ -17,6 +17,8 @@ class ZelButton : public zel::Behaviour, public zel::PointerDownHandler, public 
   void OnPointerUp(const zel::PointerEvent& e) override { pressed = holders_.Set(e.id, false); }
   /// Holds or lets go on behalf of a source that is not a pointer (the desktop bindings).
   void SetHold(int holder, bool held) { pressed = holders_.Set(holder, held); }
+  /// True while `holder` (a pointer id or kDesktopHolder) holds the button.
+  bool HeldBy(int holder) const { return holders_.Holds(holder); }
 
  private:
   HoldSources holders_;

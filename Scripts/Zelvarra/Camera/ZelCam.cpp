@@ -130,7 +130,11 @@ void ZelCam::ThirdPerson(bool crashed, float dt) {
   origin.y = wheelY + forward.y * front_offset;
 
   const Vec3 d = zel::AngleAxis(-(smooth_angle + orbitangle), kUp) * zel::kForward;
-  campos = origin + kUp * cam_height - d * cam_dist;
+  // The framing follows the rear wheel; in a wheelie the camera rises and looks down on the
+  // lifted front, which would otherwise hide the road and sit at the frame's bottom edge.
+  wheelieView += ((hips ? 0.0f : bike->wheelieMod45) - wheelieView) * zel::Clamp01(3.0f * dt);
+  const float lift = wheelieLift * wheelieView;
+  campos = origin + kUp * (cam_height + lift) - d * cam_dist;
   lookpos = origin + kUp * cam_lookheight;
   t->SetPosition(campos);
   t->SetRotation(zel::LookRotation(lookpos - campos, kUp));

@@ -74,8 +74,12 @@ class ZelCam : public zel::Behaviour {
   zel::Weak<zel::Node> tempTarget;
   /// The hips body followed in a crash; when empty, the first body of the rider's ragdoll.
   zel::Weak<zel::RigidBody> ragdollHips;
+  /// Metres the camera rises in a full wheelie (its look point stays), framing the lifted front.
+  float wheelieLift = 0.6f;
+  /// Smoothed wheelie factor of the lift, 0..1.
+  float wheelieView = 0.0f;
   ZEL_FIELDS(front_offset, cam_height, cam_lookheight, cam_dist, returnTime, orbitReturnTime, lockedUI, unlockedUI,
-             lockIMG, lockCam, initialized, locked, input, ragdollHips)
+             lockIMG, lockCam, initialized, locked, input, ragdollHips, wheelieLift)
 
   void OnLateUpdate() override;
   void OnDestroy() override;

@@ -1,5 +1,6 @@
 #include "Scripts/Zelvarra/Player/ZelPlayer.h"
 
+#include "Scripts/Cameras/CameraManager.h"
 #include "Scripts/DesafioTwin/DesafioTwin.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "Scripts/Zelvarra/Player/ZelRagdoll.h"
@@ -196,7 +197,7 @@ void ZelPlayer::SwitchPlayerMesh() {
   if (playermesh[2]) playermesh[2]->SetActive(true);
 }
 
-bool ZelPlayer::FirstPersonView() { return false; }
+bool ZelPlayer::FirstPersonView() { return CameraManager::instance && CameraManager::instance->IsFPV(); }
 
 // ---------------------------------------------------------------- formulas
 
@@ -221,46 +222,53 @@ Vec3 ZelPlayer::HipOffsetFrom(const Vec3& w) {
 void ZelPlayer::OnUpdate() {
   if (!started_ || !moto) return;
   const float dt = time().deltaTime;
-  // 1 attitude
+  const Vec3 R = ReadAttitude();
+  wheelie += (Clamp01((stuntAngle - 10.0f) / 35.0f) - wheelie) * Clamp01(10.0f * dt);
+  speed = moto->bikeSpeed;
+  lean_ = MeasureLean();
+  moto->animationSteer = zel::SmoothDamp(moto->animationSteer, animOverrideSteering, steervel, 0.25f, dt);
+  TakeRidingPositionRequest();
+  EaseSitAndHands(dt);
+  if (anim) anim->SetFloat(leanhash, lean_);
+  AimHead();
+  if (!EDITMODE || CheckSavedPose) ApplyPose(lean_);
+  UpdateWeights();
+  if (state == AnimState::TrickB) TrickBHand(R);
+  if (EDITMODE) return;
+  UpperBodyLean();
+}
+
+Vec3 ZelPlayer::ReadAttitude() {
   const Vec3 R = zel::Normalise(zel::Project(t->Right(), kUp));
   const Vec3 U = zel::Normalise(zel::Project(kUp, t->Right()));
   fwd = zel::Normalise(glm::cross(R, kUp));
-  const float roll = zel::SignedAngle(U, kUp, fwd);
+  roll_ = zel::SignedAngle(U, kUp, fwd);
   stuntAngle = zel::SignedAngle(t->Forward(), fwd, R);
-  // 2, 3
-  wheelie += (Clamp01((stuntAngle - 10.0f) / 35.0f) - wheelie) * Clamp01(10.0f * dt);
-  speed = moto->bikeSpeed;
-  // 4 lean
-  float lean;
-  if (EDITMODE) {
-    lean = overrideLean;
-    moto->SetEnabled(false);
-    if (moto->rb) moto->rb->SetKinematic(true);
-  } else {
-    lean = Clamp01((roll + 40.0f) / 80.0f) * 2.0f - 1.0f;
-  }
-  lean_ = lean;
-  // 5 animated handlebar
-  moto->animationSteer = zel::SmoothDamp(moto->animationSteer, animOverrideSteering, steervel, 0.25f, dt);
-  // 6, 7
-  if (input && input->changeRidingPosition) {
-    SitOrStand();
-    input->changeRidingPosition = false;
-  }
+  return R;
+}
+
+float ZelPlayer::MeasureLean() {
+  if (!EDITMODE) return Clamp01((roll_ + 40.0f) / 80.0f) * 2.0f - 1.0f;
+  // Authoring holds the bike still so the pose can be edited at the chosen lean.
+  moto->SetEnabled(false);
+  if (moto->rb) moto->rb->SetKinematic(true);
+  return overrideLean;
+}
+
+void ZelPlayer::TakeRidingPositionRequest() {
+  if (!input || !input->changeRidingPosition) return;
+  SitOrStand();
+  input->changeRidingPosition = false;
+}
+
+void ZelPlayer::EaseSitAndHands(float dt) {
   sitStanding += (targetSitStanding - sitStanding) * Clamp01(4.0f * dt);
   handTurnDir += (tgtHandDir - handTurnDir) * Clamp01(4.0f * dt);
-  // 8, 9
-  if (anim) anim->SetFloat(leanhash, lean);
+}
+
+void ZelPlayer::AimHead() {
+  // 8 m ahead and 1 m down: the rider watches the road, not the sky, in a wheelie.
   if (lookAim && hips) lookAim->SetPosition(hips->Position() + 8.0f * fwd - kUp);
-  // 10, 11
-  if (!EDITMODE || CheckSavedPose) ApplyPose(lean);
-  // 12
-  UpdateWeights();
-  // 13
-  if (state == AnimState::TrickB) TrickBHand(R);
-  // 14, 15
-  if (EDITMODE) return;
-  UpperBodyLean();
 }
 
 void ZelPlayer::ApplyPose(float lean) {
@@ -410,8 +418,9 @@ void ZelPlayer::OnLateUpdate() {
   }
 }
 
-// Automatic transitions belong to the local rider outside authoring mode.
-#define ZEL_AUTO (localplayer && !EDITMODE && moto)
+// Automatic transitions belong to the local rider outside authoring mode. While the bike lies
+// crashed its speed is the frozen one of the crash, so the rider stays Idle until the reset.
+#define ZEL_AUTO (localplayer && !EDITMODE && moto && !moto->crashed)
 
 void ZelPlayer::HandleIdle() {
   if (!canChangeState) return;

@@ -152,7 +152,7 @@ class ZelPlayer : public zel::Behaviour {
   static float ThrottleTwist(float acceleration);
   /// The hip offset from the velocities of the two chassis points, already in rider space.
   static zel::Vec3 HipOffsetFrom(const zel::Vec3& lowerMinusUpperLocal);
-  /// True while the camera shows the first-person view (no camera manager yet: never).
+  /// True while the camera manager shows the first-person view (no manager: never).
   static bool FirstPersonView();
 
   /// Number of pose blends still running (tests and tools).
@@ -161,6 +161,13 @@ class ZelPlayer : public zel::Behaviour {
  private:
   void ComputeHashes();
   zel::Routine PoseBlend(float d);
+  /// The rider's horizontal right axis; sets fwd, stuntAngle and the roll.
+  zel::Vec3 ReadAttitude();
+  /// -1..1 from the roll, or the authored lean in authoring mode.
+  float MeasureLean();
+  void TakeRidingPositionRequest();
+  void EaseSitAndHands(float dt);
+  void AimHead();
   void ApplyPose(float lean);
   void UpdateWeights();
   void TrickBHand(const zel::Vec3& R);
@@ -178,6 +185,8 @@ class ZelPlayer : public zel::Behaviour {
 
   bool started_ = false;
   float lean_ = 0;
+  /// Degrees, from the last ReadAttitude.
+  float roll_ = 0;
   AnimState lastBlendState_ = AnimState::Idle;
   bool blendPending_ = false;
 };

@@ -18,6 +18,7 @@ void FallManager::OnCreate() { Instance = this; }
 void FallManager::OnStart() {
   if (resetButton) resetButton->onClick.Add([this] { ResetBike(); }, this);
   if (restartButton) restartButton->onClick.Add([this] { RestartBike(); }, this);
+  if (restartRideButton) restartRideButton->onClick.Add([this] { RestartRide(); }, this);
   if (refillButton) {
     refillButton->onClick.Add([this] { GetFiveHearts(); }, this);
     // No rewarded-advert service in the game yet: nothing could answer a refill.
@@ -26,7 +27,7 @@ void FallManager::OnStart() {
 }
 
 void FallManager::OnDestroy() {
-  for (zel::UiButton* b : {resetButton, restartButton, refillButton})
+  for (zel::UiButton* b : {resetButton, restartButton, refillButton, restartRideButton})
     if (b) b->onClick.RemoveOwner(this);
   if (Instance == this) Instance = nullptr;
 }
@@ -50,7 +51,18 @@ void FallManager::DisableControls(ZelController* bike) {
 void FallManager::ShowFallScreen(ZelController* bike) {
   if (!IsLocal(bike)) return;
   fallScreenFor = bike;
+  // The physics step stops with the crash and leaves the crash speed on the HUD; the bike lies still now.
+  if (bike->gamedata) bike->gamedata->UpdateSpeed(0.0f, bike->currGear);
+  ShowButtonsForHearts();
   if (fallUI) fallUI->SetActive(true);
+}
+
+void FallManager::ShowButtonsForHearts() {
+  // With no hearts reset and restart would do nothing: a screen of dead buttons and no way on.
+  const bool hearts = HasHearts();
+  if (resetButton) resetButton->node()->SetActive(hearts);
+  if (restartButton) restartButton->node()->SetActive(hearts);
+  if (restartRideButton) restartRideButton->node()->SetActive(!hearts);
 }
 
 void FallManager::ResetBike() {
@@ -67,13 +79,26 @@ void FallManager::RestartBike() {
 
 void FallManager::RestoreControls() {
   if (!HasHearts()) return;
+  HideFallScreenShowControls();
+  fallcount = std::max(fallcount - 1, 0);
+  ShowCount();
+}
+
+void FallManager::HideFallScreenShowControls() {
   if (fallUI) fallUI->SetActive(false);
   if (controlsUI) {
     controlsUI->interactable = true;
     controlsUI->alpha = SettingKeys::StoredUiOpacity(engine().GetSystem<zel::Settings>().store());
   }
-  fallcount = std::max(fallcount - 1, 0);
+}
+
+void FallManager::RestartRide() {
+  if (HasHearts() || !player_bike) return;
+  player_bike->ResetBike(true);
+  HideFallScreenShowControls();
+  fallcount = kHearts;
   ShowCount();
+  ShowButtonsForHearts();
 }
 
 void FallManager::GetFiveHearts() {
@@ -89,6 +114,7 @@ void FallManager::OnReward(int outcome) {
   if (outcome == 3) zel::Log::Info("Limite de tempo atingido, concedendo recompensa!");
   fallcount = kHearts;
   ShowCount();
+  ShowButtonsForHearts();
 }
 
 void FallManager::ShowCount() {

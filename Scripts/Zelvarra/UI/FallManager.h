@@ -33,7 +33,9 @@ class FallManager : public zel::Behaviour {
   zel::UiButton* resetButton = nullptr;
   zel::UiButton* restartButton = nullptr;
   zel::UiButton* refillButton = nullptr;
-  ZEL_FIELDS(fallUI, controlsUI, count, fallcount, resetButton, restartButton, refillButton)
+  /// Shown instead of reset and restart when no heart is left: a fresh ride from the map's start.
+  zel::UiButton* restartRideButton = nullptr;
+  ZEL_FIELDS(fallUI, controlsUI, count, fallcount, resetButton, restartButton, refillButton, restartRideButton)
 
   /// The local player's bike; null until one is spawned.
   zel::Weak<ZelController> player_bike;
@@ -59,6 +61,9 @@ class FallManager : public zel::Behaviour {
   void RestoreControls();
   /// Asks the rewarded-advert service for a refill; while the game has none the fall screen stays up.
   void GetFiveHearts();
+  /// The way out with no hearts left: the ride starts again at the map's start with a full count.
+  /// The refill and the way back to the menu sit beside it on the same screen once the game has them.
+  void RestartRide();
   /// Outcome of a rewarded advert: 2 (earned) and 3 (granted without an advert) refill the hearts.
   void OnReward(int outcome);
 
@@ -68,6 +73,9 @@ class FallManager : public zel::Behaviour {
  private:
   bool IsLocal(const ZelController* bike) const;
   void ShowCount();
+  /// Reset and restart while hearts are left, the ride's restart when none are.
+  void ShowButtonsForHearts();
+  void HideFallScreenShowControls();
 };
 
 }  // namespace Zelvarra

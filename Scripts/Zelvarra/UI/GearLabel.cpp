@@ -4,7 +4,7 @@
 
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "platform/core/Node.h"
-#include "platform/ui/UiText.h"
+#include "platform/render/TextLabel3D.h"
 
 namespace Zelvarra {
 

@@ -6,6 +6,8 @@
 
 #include "Scripts/GameData/GameData.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "tests/support/EngineFixture.h"
 
 using Zelvarra::GameData;
 
@@ -72,6 +74,33 @@ TEST(GameDataRespawn, EmptyMapOrMissingDirectionDoesNotCrash) {
   EXPECT_EQ(r.point, pts[1]);
   EXPECT_EQ(r.dir, zel::Quat(1, 0, 0, 0));
   EXPECT_TRUE(log.Contains("respawn"));
+}
+
+}  // namespace
+
+namespace {
+
+class GameDataSchemeTest : public zeltest::EngineTest {};
+
+TEST_F(GameDataSchemeTest, ArrowButtonsByDefaultWithoutATouchScreen) {
+  struct Case {
+    const char* file;
+    bool touch;
+    int scheme;
+  };
+  const Case cases[] = {
+      {"data/GameData.json", true, 0},              // a phone starts with the joystick
+      {"data/GameData.json", false, 1},             // a desktop with the arrows the keys work
+      {"data/gamedata_joystick.json", false, 0},    // a scheme the file names is kept
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " touch " << c.touch);
+    engine.GetSystem<zel::Device>().overrideTouch = c.touch;
+    auto gd = GameData::Load(engine, c.file);
+    ASSERT_TRUE(gd) << gd.error();
+    EXPECT_EQ(gd.value()->currentUIControl, c.scheme);
+  }
+  EXPECT_FALSE(GameData::Load(engine, "data/no_such_file.json"));
 }
 
 }  // namespace

@@ -186,8 +186,8 @@ TEST_F(InputHUBTest, LookAreaDragReachesTheRecordReversed) {
   ui().InjectPointer(3, zel::PointerPhase::Move, {1000, 900});
   Frame();
   EXPECT_EQ(input->camerax, -40.0f);
-  Frame();  // the finger rests: the last step stays
-  EXPECT_EQ(input->camerax, -40.0f);
+  Frame();  // the finger rests: nothing turns
+  EXPECT_EQ(input->camerax, 0.0f);
   ui().InjectPointer(3, zel::PointerPhase::Up, {1000, 900});
   Frame();
   EXPECT_EQ(input->camerax, 0.0f);
@@ -227,16 +227,21 @@ TEST_F(InputHUBTest, KeysWorkEveryHeldControl) {
       {Key::Up, 1, false, 0, false},    {Key::S, -1, false, 0, false},   {Key::Space, 1, true, 0, false},
       {Key::Left, 0, false, -1, false}, {Key::D, 0, false, 1, false},    {Key::LeftShift, 0, false, 0, true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.key));
-    keys().InjectKey(c.key, true);
-    engine.Simulate(0.2f, kDt);
-    EXPECT_EQ(input->throttle, c.throttle);
-    EXPECT_EQ(input->wheelie, c.wheelie);
-    EXPECT_EQ(input->steering > 0.1f ? 1 : input->steering < -0.1f ? -1 : 0, c.steerSign);
-    EXPECT_EQ(input->revving > 0.5f, c.revs);
-    keys().InjectKey(c.key, false);
-    engine.Simulate(2.0f, kDt);
+  // Every scheme: with the joystick scheme Space used to open only the throttle, so a keyboard
+  // player could not wheelie at all.
+  for (int scheme : {0, 1, 2}) {
+    gameData->currentUIControl = scheme;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "scheme " << scheme << " key " << static_cast<int>(c.key));
+      keys().InjectKey(c.key, true);
+      engine.Simulate(0.2f, kDt);
+      EXPECT_EQ(input->throttle, c.throttle);
+      EXPECT_EQ(input->wheelie, c.wheelie);
+      EXPECT_EQ(input->steering > 0.1f ? 1 : input->steering < -0.1f ? -1 : 0, c.steerSign);
+      EXPECT_EQ(input->revving > 0.5f, c.revs);
+      keys().InjectKey(c.key, false);
+      engine.Simulate(2.0f, kDt);
+    }
   }
 }
 
@@ -267,11 +272,19 @@ TEST_F(InputHUBTest, GamepadTriggersStickAndButtons) {
   Frame();
   EXPECT_TRUE(input->wheelie);
   keys().InjectGamepadAxis(7, GamepadAxis::LeftY, 0.0f);
-  gameData->currentUIControl = 1;
-  keys().InjectGamepadButton(7, GamepadButton::A, true);
-  Frame();
-  EXPECT_TRUE(input->wheelie);
-  EXPECT_EQ(input->throttle, 1.0f);
+  for (int scheme : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "pad A in scheme " << scheme);
+    gameData->currentUIControl = scheme;
+    keys().InjectGamepadButton(7, GamepadButton::A, true);
+    Frame();
+    EXPECT_TRUE(input->wheelie);
+    EXPECT_EQ(input->throttle, 1.0f);
+    if (scheme < 2) {
+      keys().InjectGamepadButton(7, GamepadButton::A, false);
+      Frame();
+      EXPECT_FALSE(input->wheelie);
+    }
+  }
 
   // A pad unplugged mid-press lets go of everything it held.
   keys().InjectGamepadDisconnected(7);

@@ -66,21 +66,21 @@ class OptionsRideTest : public RideSceneTest {
 };
 
 TEST_F(OptionsRideTest, SchemeTogglesShowJoystickOrArrowsOrNeither) {
-  // The authored record: scheme 0, shadows on.
-  EXPECT_TRUE(Shown("Controls/Joystick"));
-  EXPECT_FALSE(Shown("Controls/ArrowL"));
-  EXPECT_FALSE(Shown("Controls/Wheelie"));
+  // No touch screen here: the record starts on the arrow buttons, shadows on.
+  EXPECT_FALSE(Shown("Controls/Joystick"));
+  EXPECT_TRUE(Shown("Controls/ArrowL"));
+  EXPECT_TRUE(Shown("Controls/Wheelie"));
   OpenOptions();
-  EXPECT_TRUE(opcoes->toggleJoystick->isOn);
+  EXPECT_TRUE(opcoes->toggleSetas->isOn);
   struct Case {
     Zelvarra::Opcoes* o;
     zel::UiToggle* toggle;
     int scheme;
     bool joystick, arrows, wheelie;
   };
-  for (const Case& c : {Case{opcoes, opcoes->toggleSetas, 1, false, true, true},
+  for (const Case& c : {Case{opcoes, opcoes->toggleJoystick, 0, true, false, false},
                         Case{opcoes, opcoes->toggleAcelerometro, 2, false, false, true},
-                        Case{opcoes, opcoes->toggleJoystick, 0, true, false, false}}) {
+                        Case{opcoes, opcoes->toggleSetas, 1, false, true, true}}) {
     SCOPED_TRACE(c.scheme);
     Tap(c.toggle);
     EXPECT_EQ(gd->currentUIControl, c.scheme);

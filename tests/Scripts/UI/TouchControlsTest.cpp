@@ -72,15 +72,19 @@ TEST_F(TouchControlsTest, HoldButtonsStayHeldWhileTheFingerSlidesOff) {
   EXPECT_FALSE(single->pressed);
 }
 
-TEST_F(TouchControlsTest, LookAreaKeepsTheLastStepUntilTheNextDragOrTheRelease) {
+TEST_F(TouchControlsTest, LookAreaStepIsTheMovementOfTheCurrentFrame) {
   auto* look = Widget<Zelvarra::TouchUI>("Look", {960, 540});
   Ptr(0, PointerPhase::Down, {900, 500});
   EXPECT_EQ(look->lastPos, Vec2(900, 500));
   EXPECT_EQ(look->camerax, 0.0f);
   Ptr(0, PointerPhase::Move, {930, 520});
   EXPECT_EQ(look->camerax, 30.0f);
-  engine.Simulate(0.5f);  // resting finger
-  EXPECT_EQ(look->camerax, 30.0f);
+  // The frame reads the step; a finger resting after it turns nothing in the frames that follow
+  // (it used to keep the last step, spinning the camera for as long as the finger lay there).
+  engine.Frame(1.0f / 60.0f);
+  EXPECT_EQ(look->camerax, 0.0f);
+  engine.Simulate(0.5f);
+  EXPECT_EQ(look->camerax, 0.0f);
   Ptr(0, PointerPhase::Move, {1500, 520});  // off the area: the drag still belongs to it
   EXPECT_EQ(look->camerax, 570.0f);
   // A second finger on the area does not make the step jump between the fingers.

@@ -156,6 +156,26 @@ TEST_F(ZelCamTest, SideSwayFollowsSteeringExceptInAFullWheelie) {
   }
 }
 
+TEST_F(ZelCamTest, AWheelieLiftsTheViewAndLettingDownLowersItAgain) {
+  struct Case {
+    float wheelieMod45, lift;
+  };
+  const Case cases[] = {{0, 0}, {1, 0.6f}, {0.5f, 0.3f}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wheelieMod45);
+    bike->wheelieMod45 = c.wheelieMod45;
+    engine.Simulate(3.0f, kDt);
+    EXPECT_NEAR(cam->campos.y - cam->origin.y, cam->cam_height + c.lift, 1e-3f);
+    EXPECT_NEAR(cam->lookpos.y - cam->origin.y, cam->cam_lookheight, 1e-3f);
+  }
+  // Within a second of a snap into a full wheelie most of the lift is there, not all at once.
+  bike->wheelieMod45 = 1;
+  engine.Simulate(1.0f / 6.0f, kDt);
+  EXPECT_LT(cam->campos.y - cam->origin.y, cam->cam_height + 0.4f);
+  engine.Simulate(1.0f, kDt);
+  EXPECT_GT(cam->campos.y - cam->origin.y, cam->cam_height + 0.5f);
+}
+
 TEST_F(ZelCamTest, WholeScreenDragOrbitsTheShortWayAndReturnsAfterReturnTime) {
   input->camerax = 1920;  // the whole screen width in one frame
   engine.Frame(kDt);

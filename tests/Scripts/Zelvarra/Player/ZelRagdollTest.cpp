@@ -64,9 +64,10 @@ class RagdollRide : public BikeRig {
       return bike->bikeSpeed >= kmh;
     })) << "never reached " << kmh << " km/h";
   }
-  void ExpectPosedAsRider(const char* when) {
+  /// `metres`: how far the animated bones may have moved since the copy within the frame.
+  void ExpectPosedAsRider(const char* when, float metres = 1e-4f) {
     for (const auto& b : ragdoll->bones) {
-      EXPECT_LT(glm::length(b.target->Position() - b.origin->Position()), 1e-4f) << b.target->name << " " << when;
+      EXPECT_LT(glm::length(b.target->Position() - b.origin->Position()), metres) << b.target->name << " " << when;
       EXPECT_GT(std::abs(glm::dot(b.target->Rotation(), b.origin->Rotation())), 0.99999f)
           << b.target->name << " " << when;
     }
@@ -211,7 +212,9 @@ TEST_F(RagdollRide, ResetHandsBackToTheAnimatedRiderAndASecondCrashPosesAfresh) 
   EXPECT_FALSE(VisualsShown());
   EXPECT_TRUE(AllKinematic());
   for (zel::RigidBody* rb : ragdoll->rbs) EXPECT_EQ(glm::length(rb->velocity()), 0.0f) << rb->node()->name;
-  ExpectPosedAsRider("at the reset");
+  // The rider stays Idle through the crash, and the idle clip moves the bones a fraction of a
+  // millimetre between the copy (in the reset's routine) and the end of that frame.
+  ExpectPosedAsRider("at the reset", 1e-3f);
   EXPECT_FALSE(rider->playermesh[0]->ActiveSelf()) << "third-person view";
   EXPECT_TRUE(rider->playermesh[1]->ActiveSelf());
   EXPECT_TRUE(rider->playermesh[2]->ActiveSelf());

@@ -85,8 +85,12 @@ TEST_F(RideSceneTest, LastHeartWorksThenResetAndRestartDoNothing) {
   EXPECT_FALSE(bike->crashed);
 
   CrashAndWait();
-  for (zel::UiButton* b : {fm->resetButton, fm->restartButton}) {
-    Tap(b);
+  // The two buttons' calls (the screen hides the buttons themselves at zero hearts).
+  for (bool restart : {false, true}) {
+    if (restart)
+      fm->RestartBike();
+    else
+      fm->ResetBike();
     SettleReset();
     EXPECT_TRUE(bike->crashed);
     EXPECT_TRUE(FallScreenShown());
@@ -104,6 +108,44 @@ TEST_F(RideSceneTest, LastHeartWorksThenResetAndRestartDoNothing) {
   SettleReset();
   EXPECT_FALSE(bike->crashed);
   EXPECT_EQ(fm->fallcount, 7);
+}
+
+TEST_F(RideSceneTest, ZeroHeartsStillOffersARestartOfTheRide) {
+  ASSERT_NE(fm->restartRideButton, nullptr);
+  auto shown = [](const zel::UiButton* b) { return b->node()->ActiveInHierarchy(); };
+  fm->fallcount = 1;
+  CrashAndWait();
+  EXPECT_TRUE(shown(fm->resetButton));
+  EXPECT_FALSE(shown(fm->restartRideButton));
+  Tap(fm->resetButton);
+  SettleReset();
+  ASSERT_EQ(fm->fallcount, 0);
+
+  // Ride away from the start, then fall with no heart left.
+  bike->node()->SetPosition({40, 1, 0});
+  Frames(2);
+  CrashAndWait();
+  // Reset and restart would do nothing: they make way for the restart of the ride.
+  EXPECT_FALSE(shown(fm->resetButton));
+  EXPECT_FALSE(shown(fm->restartButton));
+  ASSERT_TRUE(shown(fm->restartRideButton));
+  Tap(fm->restartRideButton);
+  SettleReset();
+  EXPECT_FALSE(bike->crashed);
+  EXPECT_FALSE(FallScreenShown());
+  EXPECT_EQ(fm->fallcount, 8);
+  EXPECT_EQ(fm->count->text, "8");
+  EXPECT_TRUE(fm->controlsUI->interactable);
+  EXPECT_GT(fm->controlsUI->alpha, 0.0f);
+  EXPECT_LT(glm::length(bike->node()->Position() - bike->gamedata->GetClosestRespawn({0, 1, 0}).point), 0.5f);
+  // The next fall offers reset and restart again.
+  CrashAndWait();
+  EXPECT_TRUE(shown(fm->resetButton));
+  EXPECT_FALSE(shown(fm->restartRideButton));
+  // With hearts left the ride's restart does nothing.
+  fm->RestartRide();
+  EXPECT_TRUE(bike->crashed);
+  EXPECT_EQ(fm->fallcount, 8);
 }
 
 TEST_F(RideSceneTest, RewardOutcomesWhileNoCrashIsPending) {

@@ -5,7 +5,7 @@
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "Scripts/Zelvarra/UI/GearLabel.h"
 #include "platform/core/Node.h"
-#include "platform/ui/UiText.h"
+#include "platform/render/TextLabel3D.h"
 #include "tests/support/EngineFixture.h"
 
 namespace zeltest {
@@ -20,7 +20,7 @@ class GearLabelTest : public EngineTest {
     moto = n->AddComponent<Zelvarra::ZelController>();
     moto->SetEnabled(false);
     label = n->AddComponent<Zelvarra::GearLabel>();
-    label->speedo = engine.CreateNode("GearText")->AddComponent<zel::UiText>();
+    label->speedo = engine.CreateNode("GearText")->AddComponent<zel::TextLabel3D>();
     label->speedo->text = "-";
     n->SetActive(true);
   }
