@@ -32,7 +32,7 @@ class NetTestPlayer : public zel::NetworkBehaviour {
     std::string oldValue, newValue;
   };
   std::vector<HookCall> hooks;
-  std::vector<std::string> calls;
+  std::vector<std::string> rpcs;
 
   zel::SyncVar<NetFloats> iptdata{this, NetFloats(std::vector<float>(4, 0.0f)), &NetTestPlayer::OnSteer};
   zel::SyncVar<NetString> player_name{this, NetString(), &NetTestPlayer::OnName};
@@ -85,8 +85,8 @@ class NetTestPlayer : public zel::NetworkBehaviour {
     serverSkinData.Set(b);
     RpcApplySkin(b);
   }
-  void DoRpcColor(NetString c) { calls.push_back("RpcChangeBikeColor " + Text(c)); }
-  void DoRpcSkin(NetBytes b) { calls.push_back("RpcApplySkin " + Text(b)); }
+  void DoRpcColor(NetString c) { rpcs.push_back("RpcChangeBikeColor " + Text(c)); }
+  void DoRpcSkin(NetBytes b) { rpcs.push_back("RpcApplySkin " + Text(b)); }
 
   /// The handler calls as "var old->new" lines.
   std::vector<std::string> HookLines() const {

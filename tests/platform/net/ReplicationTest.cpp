@@ -101,16 +101,16 @@ TEST_P(ReplicationTest, CallsReachEveryClientButTheOwner) {
   Device& b = rig.Join();
   uint32_t aId = rig.Local(a)->netId();
   rig.Local(a)->CmdSetColorData(std::string("{\"c\":1}"));
-  ASSERT_TRUE(rig.RunUntil([&] { return !rig.Player(b, aId)->calls.empty(); }));
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.Player(b, aId)->rpcs.empty(); }));
   rig.Settle();
-  EXPECT_THAT(rig.Player(b, aId)->calls, ElementsAre("RpcChangeBikeColor '{\"c\":1}'"));
-  EXPECT_THAT(rig.Player(host, aId)->calls, ElementsAre("RpcChangeBikeColor '{\"c\":1}'")) << "the host is a client too";
-  EXPECT_TRUE(rig.Player(a, aId)->calls.empty()) << "the owner is left out";
+  EXPECT_THAT(rig.Player(b, aId)->rpcs, ElementsAre("RpcChangeBikeColor '{\"c\":1}'"));
+  EXPECT_THAT(rig.Player(host, aId)->rpcs, ElementsAre("RpcChangeBikeColor '{\"c\":1}'")) << "the host is a client too";
+  EXPECT_TRUE(rig.Player(a, aId)->rpcs.empty()) << "the owner is left out";
   // The host's own player's call skips the host and reaches both clients.
   rig.Local(host)->CmdSetColorData(NetString());
-  ASSERT_TRUE(rig.RunUntil([&] { return !rig.Player(a, kHostPlayer)->calls.empty() && !rig.Player(b, kHostPlayer)->calls.empty(); }));
-  EXPECT_TRUE(rig.Local(host)->calls.empty());
-  EXPECT_THAT(rig.Player(a, kHostPlayer)->calls, ElementsAre("RpcChangeBikeColor absent"));
+  ASSERT_TRUE(rig.RunUntil([&] { return !rig.Player(a, kHostPlayer)->rpcs.empty() && !rig.Player(b, kHostPlayer)->rpcs.empty(); }));
+  EXPECT_TRUE(rig.Local(host)->rpcs.empty());
+  EXPECT_THAT(rig.Player(a, kHostPlayer)->rpcs, ElementsAre("RpcChangeBikeColor absent"));
 }
 
 TEST_P(ReplicationTest, LateJoinerGetsFullStateWithHandlersInFieldOrder) {
@@ -132,7 +132,7 @@ TEST_P(ReplicationTest, LateJoinerGetsFullStateWithHandlersInFieldOrder) {
   EXPECT_THAT(copy->HookLines(),
               ElementsAre("iptdata [0,0,0,0,]->[0,0,0,0,]", "player_name absent->'Bia'", "bike_crashed false->true",
                           "bike_index -1->4", "bike_colors absent->'{}'", "serverSkinData absent->307200 bytes"));
-  EXPECT_TRUE(copy->calls.empty()) << "calls reach only those connected when they were sent";
+  EXPECT_TRUE(copy->rpcs.empty()) << "calls reach only those connected when they were sent";
   EXPECT_FALSE(copy->isLocalPlayer());
 }
 
