@@ -84,11 +84,16 @@ class FuzzRig {
     if (!t) return Reset();
     // Both transports gave their one connection the first id.
     t->Deliver(net->now, {TransportEvent::Kind::Data, 1, ch, std::vector<uint8_t>(data, data + size)});
-    Step();
-    if (client.manager->mode() != NetworkManager::Mode::Client || client.manager->ObjectIds().size() > 64) Reset();
+    // Only the side under test runs a frame; the other catches up now and then, so its inbox
+    // stays small.
+    side.engine->Frame(1.0f / 60);
+    net->now += 1.0 / 60;
+    if (++injected_ % 16 == 0) Step();
+    if (client.manager->mode() != NetworkManager::Mode::Client || client.manager->ObjectIds().size() > 256) Reset();
   }
   std::string assets;
   std::unique_ptr<MemoryNetwork> net;
+  long injected_ = 0;
   Side host, client;
 };
 
