@@ -359,6 +359,11 @@ bool NetworkManager::HandleSpawn(WireReader& r, uint32_t netId) {
     r.Fail("object " + std::to_string(netId) + " exists");
     return false;
   }
+  // One player per connection plus the host's: a host cannot make us hold more.
+  if (objects_.size() > static_cast<size_t>(std::max(0, maxConnections))) {
+    r.Fail("more players than connections");
+    return false;
+  }
   Object* o = Instantiate(netId, owned, owned ? NetworkBehaviour::kLocalConnection : 1);
   if (!o) {
     r.Fail("player template failed");

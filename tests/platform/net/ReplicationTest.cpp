@@ -188,3 +188,29 @@ TEST(ReplicationTimeoutTest, InvalidAddressOrPortIsRefusedAtStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host that spawns more players than it has connections cannot make a client hold them.
+TEST(ReplicationTimeoutTest, ClientRefusesMorePlayersThanConnections) {
+  NetRig rig(Wire::Memory);
+  Device& host = rig.StartHost();
+  Device& a = rig.Join();
+  auto* t = dynamic_cast<zel::MemoryTransport*>(a.manager->transport());
+  zel::WireWriter state;
+  rig.Local(host)->WriteFullState(state);
+  zel::LogCapture log;
+  for (uint32_t id = 100; id < 140; ++id) {
+    zel::WireWriter w;
+    w.WriteByte(static_cast<uint8_t>(zel::NetMessage::Spawn));
+    w.WriteVarUInt(id);
+    w.WriteBool(false);
+    w.WriteRaw(state.bytes());
+    t->Deliver(rig.network.now, {zel::TransportEvent::Kind::Data, 1, zel::Channel::Reliable, w.bytes()});
+  }
+  rig.Steps(2);
+  EXPECT_EQ(a.manager->ObjectIds().size(), static_cast<size_t>(a.manager->maxConnections) + 1);
+  EXPECT_GT(log.Count("more players than connections"), 0);
+}
+
+}  // namespace
