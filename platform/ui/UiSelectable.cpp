@@ -50,7 +50,7 @@ void UiSelectable::UpdateTint() {
     targetGraphic->tint = disabledColor;
   else if (presses_ > 0)
     targetGraphic->tint = pressedColor;
-  else if (hovers_ > 0)
+  else if (hovers_ > 0 || focused_)
     targetGraphic->tint = highlightedColor;
   else
     targetGraphic->tint = normalColor;
