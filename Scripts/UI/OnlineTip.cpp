@@ -26,7 +26,7 @@ zel::Routine OnlineTip::GetTip() {
   limits.maxBytes = 64 * 1024;
   request_ = engine().GetSystem<zel::HttpClient>().Get(url, limits);
   auto req = request_;
-  co_await zel::WaitUntil([req] { return req->isDone; });
+  while (!req->isDone) co_await zel::NextFrame();
   if (!req->ok()) {
     zel::Log::Warning("Erro ao baixar");
     zel::Log::Info("dica: " + req->error);

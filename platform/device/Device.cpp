@@ -116,12 +116,13 @@ void Device::SetSleepTimeout(SleepTimeout t) {
 }
 
 std::string Device::GameFolder() const {
-  const auto& roots = engine_.assets().roots;
-  if (roots.empty()) return "";
+  // The asset folder that holds the build list is the game's; the folder above it ships the rest.
+  const std::string list = engine_.assets().Resolve("scenes/build.json");
+  if (list.empty()) return "";
   std::error_code ec;
-  fs::path root = fs::weakly_canonical(fs::path(roots.front()), ec);
+  const fs::path assets = fs::weakly_canonical(fs::path(list), ec).parent_path().parent_path();
   if (ec) return "";
-  return root.parent_path().string() + "/";
+  return assets.parent_path().string() + "/";
 }
 
 std::string Device::GameFileUrl(const std::string& relative) const { return "file://" + GameFolder() + relative; }

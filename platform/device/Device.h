@@ -46,7 +46,7 @@ class Device : public EngineSystem {
   /// the game's folder or the data folder in the system viewer; anything else is refused.
   Result<void> OpenURL(const std::string& url);
   /// The folder the game ships in (holding assets/ and docs/), ending in '/': the parent of the
-  /// first asset folder.
+  /// asset folder that holds the scenes' build list.
   std::string GameFolder() const;
   /// file:// link to `relative` (such as "docs/privacy.html") under GameFolder().
   std::string GameFileUrl(const std::string& relative) const;
