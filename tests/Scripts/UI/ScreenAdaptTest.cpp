@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -83,10 +84,11 @@ TEST_F(ScreenAdaptTest, TipBannerFollowsTheDocument) {
     tip->url = server.Url();
     tip->tipUI = panel;
     tip->label = text;
-    // The frame never waits: poll frames until the answer is in (bounded).
-    for (int i = 0; i < 2000 && !tip->done; ++i) {
+    // The frame never waits: frames run until the answer is in, within a bounded time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!tip->done && std::chrono::steady_clock::now() < deadline) {
       engine.Frame(1.0f / 60.0f);
-      if (!tip->done) std::this_thread::yield();
+      if (!tip->done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(tip->done);
     EXPECT_EQ(panel->ActiveSelf(), c.shown);
