@@ -16,6 +16,7 @@
 #include "Scripts/Zelvarra/Bike/AnalogTacho.h"
 #include "Scripts/Zelvarra/Bike/DigitalSpeedo.h"
 #include "Scripts/Zelvarra/UI/GearLabel.h"
+#include "Scripts/UI/FlowTypes.h"
 #include "Scripts/UI/ZelHUD.h"
 #include "Scripts/Cameras/CameraManager.h"
 #include "Scripts/InputHUB/InputBindings.h"
@@ -81,6 +82,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<CameraManager>("CameraManager");
   TypeRegistry::Register<TouchLook>("TouchLook");
   RegisterSettingsTypes();
+  RegisterFlowTypes();
 }
 
 void RegisterGameLoaders(zel::Engine& engine) {

@@ -11,6 +11,7 @@
 
 #include "app/DataDir.h"
 #include "app/ExitCode.h"
+#include "app/PressScript.h"
 
 namespace zelapp {
 
@@ -78,6 +79,16 @@ void AddGameOptions(CLI::App& c, GameOptions& g) {
       ->check(Finite(0, kDay, "s"))
       ->needs(shot);
   c.add_flag("--fullscreen", w.fullscreen, "Fill the screen");
+  c.add_option("--lang", g.lang, "Language of the texts: pt or en (default: the system language)")
+      ->check(CLI::IsMember({"pt", "en"}));
+  c.add_option("--press", g.presses, "Press a key at a game time, SECONDS:KEY (Enter, Escape, Up, Down, Left, Right, "
+                                     "Space); repeatable")
+      ->check(CLI::Validator(
+          [](std::string& s) -> std::string {
+            auto p = ParseKeyPress(s);
+            return p ? "" : p.error();
+          },
+          "SECONDS:KEY", "PRESS"));
   c.add_option("--width", w.width, "Window width, pixels")->check(CLI::Range(64, 16384));
   c.add_option("--height", w.height, "Window height, pixels")->check(CLI::Range(64, 16384));
 }
@@ -147,7 +158,8 @@ std::vector<std::string> OldSpellingsAsSubcommands(int argc, char** argv) {
 
 Command ParseCommandLine(int argc, char** argv) {
   Command cmd;
-  CLI::App cli{"Zelvarra: a motorcycle riding game. Without a subcommand the game starts straight into a ride."};
+  CLI::App cli{"Zelvarra: a motorcycle riding game. Without a subcommand the game starts at its intro and menu; "
+               "--map or --bike go straight into a ride."};
   cli.name("zelvarra");
   cli.footer(ExitCodeHelp());
   cli.require_subcommand(0, 1);
@@ -167,6 +179,8 @@ Command ParseCommandLine(int argc, char** argv) {
     return cmd;
   }
   cmd.game.ride.autoResetGiven = cli.count("--auto-reset") > 0;
+  for (const char* o : {"--map", "--bike", "--autopilot", "--crash-at", "--trick-at", "--auto-reset", "--fpv"})
+    cmd.game.rideGiven = cmd.game.rideGiven || cli.count(o) > 0;
   if (cli.got_subcommand("ride")) cmd.kind = Command::Kind::Ride;
   else if (cli.got_subcommand("pose-stand")) cmd.kind = Command::Kind::PoseStand;
   else if (cli.got_subcommand("settings")) cmd.kind = Command::Kind::Settings;

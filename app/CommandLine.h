@@ -1,7 +1,7 @@
 #pragma once
 // The zelvarra command line: one parser with a subcommand per tool, each with its own --help.
 //
-//   zelvarra [game options]              the game (a ride, or --scene NAME)
+//   zelvarra [game options]              the game: intro and menu, a ride (--map/--bike), or --scene NAME
 //   zelvarra ride --map M --bike N ...   headless ride tool: telemetry, script, autopilot, lockstep control
 //   zelvarra pose-stand --state S ...    the rider's posing stand on top of the game's options
 //   zelvarra settings list|get|set|unset the stored settings
@@ -10,6 +10,7 @@
 // The ride tool's first spelling (`zelvarra --headless --map M --bike N --duration S --telemetry F`)
 // and `zelvarra --pose-stand ...` still work: they are read as the subcommands.
 #include <string>
+#include <vector>
 
 #include "app/PoseStand.h"
 #include "app/RideStart.h"
@@ -45,6 +46,13 @@ struct GameOptions {
   /// Saved data folder (--data-dir); "" the default.
   std::string dataDir;
   RideOptions ride;
+  /// A ride option was given (--map, --bike, --autopilot, ...): straight into a ride, without the
+  /// intro and the menu.
+  bool rideGiven = false;
+  /// "pt" or "en" (--lang); "" the system language.
+  std::string lang;
+  /// Keys pressed on their own (--press SECONDS:KEY).
+  std::vector<std::string> presses;
   WindowOptions window;
 };
 

@@ -242,6 +242,10 @@ void Engine::ProcessDestroyQueue() {
 }
 
 void Engine::DestroyNow(Node* n) {
+  // Destroyed now (a scene unloading) after a Destroy queued it: the queue must not reach it again.
+  if (n->pendingDestroy_ && !destroyNodes_.empty()) std::erase(destroyNodes_, n);
+  if (!destroyComponents_.empty())
+    std::erase_if(destroyComponents_, [n](Component* c) { return c->node() == n; });
   n->pendingDestroy_ = true;
   for (auto& ch : n->children_) DestroyNow(ch.get());
   for (auto& c : n->components_) {

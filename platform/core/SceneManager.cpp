@@ -127,12 +127,17 @@ std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(const std::string
   auto op = std::make_shared<SceneOperation>();
   op->name = name;
   op->unload = true;
+  // The scene loaded now, not a later one of the same name.
+  op->scene = GetScene(name);
   ops_.push_back(op);
   return op;
 }
 
 void SceneManager::UnloadNow(Scene* s) {
   if (!s) return;
+  // A pending unload of this scene has nothing left to do (its address may be reused).
+  for (auto& op : ops_)
+    if (op->unload && op->scene == s) op->scene = nullptr;
   s->DestroyAll();
   for (size_t i = 0; i < scenes_.size(); ++i)
     if (scenes_[i].get() == s) {
@@ -200,7 +205,8 @@ void SceneManager::ProcessAsync() {
         op->progress = 0.5f;
         continue;
       }
-      if (Scene* s = GetScene(op->name)) UnloadNow(s);
+      if (op->scene && GetSceneIndex(op->scene)) UnloadNow(op->scene);
+      op->scene = nullptr;
       op->progress = 1.0f;
       op->isDone = true;
       continue;

@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/core/SceneManager.h"
 
 namespace Zelvarra {
 
@@ -19,6 +20,8 @@ zel::Routine LocalRideSpawner::SpawnAfterMap() {
   // The map scene is loaded beside this one; its respawn points reach the game record when it
   // starts, which is within the first frame.
   co_await zel::NextFrame();
+  // Under the loading screen the map comes later: the loading routine starts the bike then.
+  if (engine().scenes().GetScene("LOADING")) co_return;
   Spawn();
 }
 

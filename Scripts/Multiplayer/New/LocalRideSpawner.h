@@ -2,7 +2,8 @@
 // Stand-in for the networked player's local copy in a lone ride: once the map's respawn points
 // are known it creates the chosen bike through the bike spawner, puts it on the map's start and
 // hands it to the input hub, the fall screen and the chase camera, as the local player's own
-// copy does when its bike index arrives.
+// copy does when its bike index arrives. Under the loading screen it waits for the loading
+// routine to call Spawn once the map is there.
 #include <string>
 
 #include "Scripts/GameData/GameData.h"

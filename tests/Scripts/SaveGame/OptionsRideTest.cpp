@@ -163,8 +163,8 @@ TEST_F(OptionsRideTest, PauseKeyAndEscOpenAndCloseTheMenuWhileTheRideGoesOn) {
     Key(k);
     EXPECT_FALSE(app->Paused());
   }
-  // The back-to-menu button waits for the scene flow.
-  EXPECT_FALSE(app->menuButton->node()->ActiveSelf());
+  // Back to the menu is offered with the others.
+  EXPECT_TRUE(app->menuButton->node()->ActiveSelf());
 }
 
 TEST_F(OptionsRideTest, PauseMenuResetPutsTheBikeOnTheNearestPoint) {
