@@ -41,12 +41,16 @@ class StaticGroupTest : public PhysicsTest {
 
 TEST_F(StaticGroupTest, RaysNameEachPostAfterOthersLeaveAndReturn) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Down(i), posts[i]) << "post " << i;
-  // Switching off posts moves the others about inside their merged object.
+  // Switching off a post moves the last one into its place inside the merged object; the moved
+  // one must still be the one that leaves next.
   posts[0]->SetEnabled(false);
+  Steps(1);
+  posts[7]->SetEnabled(false);
   posts[5]->node()->SetActive(false);
   Steps(1);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(Down(i), i == 0 || i == 5 ? nullptr : posts[i]) << "post " << i;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Down(i), i == 0 || i == 5 || i == 7 ? nullptr : posts[i]) << "post " << i;
   posts[0]->SetEnabled(true);
+  posts[7]->SetEnabled(true);
   posts[5]->node()->SetActive(true);
   Steps(1);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Down(i), posts[i]) << "post " << i << " back";
