@@ -179,7 +179,7 @@ Command ParseCommandLine(int argc, char** argv) {
     return cmd;
   }
   cmd.game.ride.autoResetGiven = cli.count("--auto-reset") > 0;
-  for (const char* o : {"--map", "--bike", "--autopilot", "--crash-at", "--trick-at", "--auto-reset", "--fpv"})
+  for (const char* o : {"--map", "--bike", "--autopilot", "--crash-at", "--trick-at", "--auto-reset", "--fpv", "--audio-out"})
     cmd.game.rideGiven = cmd.game.rideGiven || cli.count(o) > 0;
   if (cli.got_subcommand("ride")) cmd.kind = Command::Kind::Ride;
   else if (cli.got_subcommand("pose-stand")) cmd.kind = Command::Kind::PoseStand;
