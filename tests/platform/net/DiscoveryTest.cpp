@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/net/NetworkDiscovery.h"
+#include "tests/platform/net/NetFixture.h"
 #include "tests/support/NetNamespaces.h"
 
 namespace {
@@ -104,6 +105,26 @@ TEST_F(DiscoveryTest, WrongHandshakeOrMalformedRequestIsNotAnswered) {
   ASSERT_TRUE(RunUntil(engine, [&] { return raw.Receive(got, from, truncated); }));
   EXPECT_EQ(host->requestsAnswered, 1);
   EXPECT_EQ(from.AddressText(), "10.231.1.1");
+}
+
+// A player whose networking client has joined a game has nothing left to look for: browsing
+// stops at the next request instead of sending it. (The game itself runs on the in-memory wire.)
+TEST_F(DiscoveryTest, BrowsingStopsOnceTheClientIsConnected) {
+  zeltest::NetRig rig(zeltest::Wire::Memory);
+  rig.StartHost();
+  zeltest::Device& client = rig.Add();
+  client.manager->networkPort = rig.hostPort;
+  auto* browser = client.engine->CreateNode("browser")->AddComponent<TestDiscovery>();
+  browser->requestInterval = 0.5f;
+  Inside(1, [&] { ASSERT_TRUE(browser->StartDiscovery()); });
+  rig.Steps(40);
+  EXPECT_TRUE(browser->isDiscovering()) << "stopped while not in a game";
+  const int sent = browser->requestsSent;
+  EXPECT_GE(sent, 2);
+  ASSERT_TRUE(client.manager->StartClient());
+  ASSERT_TRUE(rig.RunUntil([&] { return client.manager->isConnected(); }));
+  ASSERT_TRUE(rig.RunUntil([&] { return !browser->isDiscovering(); }));
+  EXPECT_LE(browser->requestsSent, sent + 1);
 }
 
 }  // namespace
