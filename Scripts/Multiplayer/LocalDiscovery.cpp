@@ -45,6 +45,7 @@ void LocalDiscovery::StartAsHost() {
   store.Flush();
 }
 
+void LocalDiscovery::OnDisable() { StopClient(); }
 void LocalDiscovery::OnDestroy() { StopClient(); }
 
 zel::Routine LocalDiscovery::SearchingServers() {

@@ -50,6 +50,9 @@ class LocalDiscovery : public zel::Behaviour {
   /// Stores "serverip" = "127.0.0.1"; flush.
   void StartAsHost();
 
+  /// Switching the lobby off ends its routine: the listener stops with it, so that a later
+  /// StartClient starts afresh instead of finding it "already listening" and never polling.
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:

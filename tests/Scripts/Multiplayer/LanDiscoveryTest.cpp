@@ -61,8 +61,9 @@ class LanDiscoveryTest : public ::testing::Test {
   zeltest::NetNamespaces lan;
   std::vector<std::unique_ptr<Machine>> machines;
 
-  void Wire(int hosts) {
-    if (auto why = lan.Create(hosts); !why.empty()) GTEST_SKIP() << why;
+  // Hosts 0 and 1 on one bridge.
+  void SetUp() override {
+    if (auto why = lan.Create(2); !why.empty()) GTEST_SKIP() << why;
   }
   Machine& Add() { return *machines.emplace_back(std::make_unique<Machine>()); }
   void Frame() {
@@ -80,7 +81,6 @@ class LanDiscoveryTest : public ::testing::Test {
 };
 
 TEST_F(LanDiscoveryTest, BrowserListsTheHostWithItsNameMapAndVersion) {
-  Wire(2);
   Machine& a = Add();
   Machine& b = Add();
   a.MakeHost("Ana Júlia", 1);
@@ -107,7 +107,6 @@ TEST_F(LanDiscoveryTest, BrowserListsTheHostWithItsNameMapAndVersion) {
 }
 
 TEST_F(LanDiscoveryTest, LaterAnswerFromOneHostReplacesTheEarlierOne) {
-  Wire(2);
   Machine& a = Add();
   Machine& b = Add();
   a.MakeHost("Caio", 0);
@@ -128,7 +127,6 @@ TEST_F(LanDiscoveryTest, LaterAnswerFromOneHostReplacesTheEarlierOne) {
 
 // A raw socket in the browser's namespace speaks for it, so the test sees the bytes.
 TEST_F(LanDiscoveryTest, HostAnswersOnlyItsOwnHandshakeAndSendsAnEmptyNameAsEmpty) {
-  Wire(2);
   Machine& a = Add();
   a.MakeHost(std::nullopt, 0);
   lan.Inside(0, [&] { ASSERT_TRUE(a.host->StartAdvertising()); });
@@ -188,7 +186,6 @@ TEST_F(LanDiscoveryTest, HostAnswersOnlyItsOwnHandshakeAndSendsAnEmptyNameAsEmpt
 // A stranger on port 47777 answers the browser's requests with bad datagrams: each is dropped
 // with one log line and nothing reaches the list; a good one after them is listed.
 TEST_F(LanDiscoveryTest, BadAnswersAreDroppedAtTheEdgeWithOneLogLineEach) {
-  Wire(2);
   Machine& b = Add();
   b.MakeBrowser();
   zel::UdpSocket stranger;
@@ -257,7 +254,6 @@ TEST_F(LanDiscoveryTest, BadAnswersAreDroppedAtTheEdgeWithOneLogLineEach) {
 // The browser (host 0) has a default route onto the bridge, where the limited broadcast goes; a
 // host on its second subnet hears requests only through that subnet's own broadcast address.
 TEST_F(LanDiscoveryTest, HostOnAnotherSubnetIsReachedByItsSubnetBroadcast) {
-  Wire(2);
   const int far = lan.AddSubnetHost(0);
   Machine& near = Add();
   Machine& other = Add();

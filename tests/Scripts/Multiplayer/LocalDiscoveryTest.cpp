@@ -171,6 +171,18 @@ TEST_F(LocalDiscoveryTest, StartsOnlyWithNetworkAccessAndOnceStopsAndStartsClean
   EXPECT_TRUE(disc->listening);
   EXPECT_TRUE(disc->rooms.empty());
   EXPECT_TRUE(disc->roomsData.empty());
+
+  // The lobby switched off and on again: its routine died with it, so the listener stopped too,
+  // and a new start polls again.
+  disc->node()->SetActive(false);
+  EXPECT_FALSE(disc->listening);
+  EXPECT_FALSE(disc->client.IsOpen());
+  disc->node()->SetActive(true);
+  disc->StartClient();
+  ASSERT_TRUE(disc->listening);
+  Send("1|1|b");
+  Run(0.15f);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"b"}));
 }
 
 TEST_F(LocalDiscoveryTest, StartAsHostStoresTheLoopbackAddress) {
