@@ -43,6 +43,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/input/Input.h"
 #include "platform/device/Device.h"
+#include "Scripts/Multiplayer/DiscoveryTypes.h"
 #include "Scripts/Multiplayer/New/RideSceneTypes.h"
 
 namespace Zelvarra {
@@ -83,6 +84,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<TouchLook>("TouchLook");
   RegisterSettingsTypes();
   RegisterFlowTypes();
+  RegisterDiscoveryTypes();
 }
 
 void RegisterGameLoaders(zel::Engine& engine) {
