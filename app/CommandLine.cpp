@@ -139,7 +139,8 @@ bool Is(std::string_view a, std::string_view name) {
 // The first spellings, read as the subcommands they became.
 std::vector<std::string> OldSpellingsAsSubcommands(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && (args[0] == "ride" || args[0] == "pose-stand" || args[0] == "settings")) return args;
+  if (!args.empty() && (args[0] == "ride" || args[0] == "pose-stand" || args[0] == "settings" ||
+                         args[0] == "check-ui")) return args;
   bool telemetry = false, stand = false;
   for (const std::string& a : args) {
     telemetry = telemetry || Is(a, "--telemetry");
@@ -168,6 +169,7 @@ Command ParseCommandLine(int argc, char** argv) {
   AddPoseStandCommand(cli, cmd.stand);
   CLI::App* settings = AddSettingsCommand(cli, cmd.settings);
   settings->footer(ExitCodeHelp());
+  AddCheckUiCommand(cli, cmd.checkUi);
 
   std::vector<std::string> args = OldSpellingsAsSubcommands(argc, argv);
   std::reverse(args.begin(), args.end());  // CLI11 takes them last first
@@ -184,6 +186,7 @@ Command ParseCommandLine(int argc, char** argv) {
   if (cli.got_subcommand("ride")) cmd.kind = Command::Kind::Ride;
   else if (cli.got_subcommand("pose-stand")) cmd.kind = Command::Kind::PoseStand;
   else if (cli.got_subcommand("settings")) cmd.kind = Command::Kind::Settings;
+  else if (cli.got_subcommand("check-ui")) cmd.kind = Command::Kind::CheckUi;
 
   // Checks across options.
   const WindowOptions& w = cmd.game.window;

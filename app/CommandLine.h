@@ -5,6 +5,7 @@
 //   zelvarra ride --map M --bike N ...   headless ride tool: telemetry, script, autopilot, lockstep control
 //   zelvarra pose-stand --state S ...    the rider's posing stand on top of the game's options
 //   zelvarra settings list|get|set|unset the stored settings
+//   zelvarra check-ui [--scene NAME]     interface images without a picture
 //
 // New tools add a subcommand here (AddXCommand in CommandLine.cpp) and a Kind.
 // The ride tool's first spelling (`zelvarra --headless --map M --bike N --duration S --telemetry F`)
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckUiCommand.h"
 #include "app/PoseStand.h"
 #include "app/RideStart.h"
 #include "app/SettingsCommand.h"
@@ -57,12 +59,13 @@ struct GameOptions {
 };
 
 struct Command {
-  enum class Kind { Game, Ride, PoseStand, Settings };
+  enum class Kind { Game, Ride, PoseStand, Settings, CheckUi };
   Kind kind = Kind::Game;
   GameOptions game;
   RideToolOptions rideTool;
   PoseStandOptions stand;
   SettingsCommand settings;
+  CheckUiCommand checkUi;
   /// >= 0: the parse ended the run (--help printed: 0; a bad command line: 2).
   int exit = -1;
 };
