@@ -7,8 +7,8 @@ Starts `zelvarra` with no ride options (intro, then menu), presses Enter on the 
 button once the menu is up, and times the scene lines the game prints as they arrive:
   start -> menu:  process start to the line "scene MENU" (printed after the menu's first frame)
   ride -> ride:   the line "scene LOADING" (printed after the frame in which the ride button was
-                  pressed) to the line "bike on MAP0" (printed after the first frame with the
-                  ride's bike on the map)
+                  pressed) to the line "bike on ..." (printed after the first frame with the
+                  ride's bike, before the loading screen goes)
 Headless runs faster than real time (the intro's 1.8 s is game time); offscreen renders every
 frame in real time with SDL_VIDEODRIVER=offscreen. Medians of N runs (default 3).
 """
@@ -36,16 +36,16 @@ def one_run(binary, mode):
         seen = {}
         for line in p.stdout:
             now = time.monotonic() - start
-            for key in ("scene MENU", "scene LOADING", "bike on MAP0"):
+            for key in ("scene MENU", "scene LOADING", "bike on"):
                 if line.startswith(key) and key not in seen:
                     seen[key] = now
-            if "bike on MAP0" in seen:
+            if "bike on" in seen:
                 break
         p.kill()
         p.wait()
     if len(seen) < 3:
         raise SystemExit(f"{mode}: the run did not reach the ride (saw {sorted(seen)})")
-    return seen["scene MENU"], seen["bike on MAP0"] - seen["scene LOADING"]
+    return seen["scene MENU"], seen["bike on"] - seen["scene LOADING"]
 
 
 def main():
