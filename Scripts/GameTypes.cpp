@@ -2,6 +2,7 @@
 
 #include "Scripts/DesafioTwin/DesafioTwin.h"
 #include "Scripts/FPSMeter.h"
+#include "Scripts/GetImagesWithoutSprite.h"
 #include "Scripts/GameData/GameData.h"
 #include "Scripts/Garage/Base/GarageData.h"
 #include "Scripts/InputHUB/InputData.h"
@@ -59,6 +60,7 @@ void RegisterGameTypes() {
   using zel::TypeRegistry;
   TypeRegistry::Register<ZelController>("ZelController");
   TypeRegistry::Register<FPSMeter>("FPSMeter");
+  TypeRegistry::Register<GetImagesWithoutSprite>("GetImagesWithoutSprite");
   TypeRegistry::Register<ZelFX>("ZelFX");
   zel::RegisterUiTypes();
   TypeRegistry::Register<ZelBikeSound>("ZelBikeSound");

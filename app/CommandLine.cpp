@@ -152,7 +152,9 @@ bool Is(std::string_view a, std::string_view name) {
 // The first spellings, read as the subcommands they became.
 std::vector<std::string> OldSpellingsAsSubcommands(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && (args[0] == "ride" || args[0] == "pose-stand" || args[0] == "settings")) return args;
+  if (!args.empty() && (args[0] == "ride" || args[0] == "pose-stand" || args[0] == "settings" ||
+                         args[0] == "lan-scan" || args[0] == "check-ui"))
+    return args;
   bool telemetry = false, stand = false;
   for (const std::string& a : args) {
     telemetry = telemetry || Is(a, "--telemetry");
@@ -182,6 +184,7 @@ Command ParseCommandLine(int argc, char** argv) {
   CLI::App* settings = AddSettingsCommand(cli, cmd.settings);
   settings->footer(ExitCodeHelp());
   AddLanScanCommand(cli, cmd.lanScan);
+  AddCheckUiCommand(cli, cmd.checkUi);
 
   std::vector<std::string> args = OldSpellingsAsSubcommands(argc, argv);
   std::reverse(args.begin(), args.end());  // CLI11 takes them last first
@@ -199,6 +202,7 @@ Command ParseCommandLine(int argc, char** argv) {
   else if (cli.got_subcommand("pose-stand")) cmd.kind = Command::Kind::PoseStand;
   else if (cli.got_subcommand("settings")) cmd.kind = Command::Kind::Settings;
   else if (cli.got_subcommand("lan-scan")) cmd.kind = Command::Kind::LanScan;
+  else if (cli.got_subcommand("check-ui")) cmd.kind = Command::Kind::CheckUi;
 
   // Checks across options.
   const WindowOptions& w = cmd.game.window;
