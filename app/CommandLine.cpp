@@ -153,7 +153,7 @@ bool Is(std::string_view a, std::string_view name) {
 std::vector<std::string> OldSpellingsAsSubcommands(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && (args[0] == "ride" || args[0] == "pose-stand" || args[0] == "settings" ||
-                         args[0] == "lan-scan" || args[0] == "check-ui"))
+                         args[0] == "lan-scan" || args[0] == "check-ui" || args[0] == "map-tool"))
     return args;
   bool telemetry = false, stand = false;
   for (const std::string& a : args) {
@@ -185,6 +185,7 @@ Command ParseCommandLine(int argc, char** argv) {
   settings->footer(ExitCodeHelp());
   AddLanScanCommand(cli, cmd.lanScan);
   AddCheckUiCommand(cli, cmd.checkUi);
+  AddMapToolCommand(cli, cmd.mapTool);
 
   std::vector<std::string> args = OldSpellingsAsSubcommands(argc, argv);
   std::reverse(args.begin(), args.end());  // CLI11 takes them last first
@@ -203,6 +204,7 @@ Command ParseCommandLine(int argc, char** argv) {
   else if (cli.got_subcommand("settings")) cmd.kind = Command::Kind::Settings;
   else if (cli.got_subcommand("lan-scan")) cmd.kind = Command::Kind::LanScan;
   else if (cli.got_subcommand("check-ui")) cmd.kind = Command::Kind::CheckUi;
+  else if (cli.got_subcommand("map-tool")) cmd.kind = Command::Kind::MapTool;
 
   // Checks across options.
   const WindowOptions& w = cmd.game.window;

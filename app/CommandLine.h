@@ -7,6 +7,7 @@
 //   zelvarra settings list|get|set|unset the stored settings
 //   zelvarra lan-scan [--seconds N]      the hosts that answer on the local network
 //   zelvarra check-ui [--scene NAME]     interface images without a picture
+//   zelvarra map-tool --scene NAME       colliders and culling distances for a map scene
 //
 // New tools add a subcommand here (AddXCommand in CommandLine.cpp) and a Kind.
 // The ride tool's first spelling (`zelvarra --headless --map M --bike N --duration S --telemetry F`)
@@ -16,6 +17,7 @@
 
 #include "app/CheckUiCommand.h"
 #include "app/LanScan.h"
+#include "app/MapToolCommand.h"
 #include "app/PoseStand.h"
 #include "app/RideStart.h"
 #include "app/SettingsCommand.h"
@@ -61,7 +63,7 @@ struct GameOptions {
 };
 
 struct Command {
-  enum class Kind { Game, Ride, PoseStand, Settings, LanScan, CheckUi };
+  enum class Kind { Game, Ride, PoseStand, Settings, LanScan, CheckUi, MapTool };
   Kind kind = Kind::Game;
   GameOptions game;
   RideToolOptions rideTool;
@@ -69,6 +71,7 @@ struct Command {
   SettingsCommand settings;
   LanScanOptions lanScan;
   CheckUiCommand checkUi;
+  MapToolCommand mapTool;
   /// >= 0: the parse ended the run (--help printed: 0; a bad command line: 2).
   int exit = -1;
 };

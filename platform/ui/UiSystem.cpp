@@ -15,6 +15,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiNodeUtil.h"
 #include "platform/ui/UiScrollList.h"
+#include "platform/ui/UiSelectable.h"
 
 namespace zel {
 
@@ -63,6 +64,21 @@ H* FindUp(Node* n) {
   return nullptr;
 }
 
+// The keyboard and gamepad focus: a bright frame just outside the control, over its graphics, so it
+// shows on any control style (a hover tint alone is barely seen on dark panels).
+const Color kFocusFrame{1.0f, 0.82f, 0.25f, 1.0f};
+constexpr float kFocusWidth = 5.0f, kFocusGap = 4.0f;
+
+void DrawFocusFrame(const Rect2D& r, UiDrawContext& ctx) {
+  const float g = kFocusGap, w = kFocusWidth;
+  const Rect2D o{r.x - g - w, r.y - g - w, r.w + 2 * (g + w), r.h + 2 * (g + w)};
+  const Rect2D sides[] = {{o.x, o.y, o.w, w}, {o.x, o.y + o.h - w, o.w, w}, {o.x, o.y + w, w, o.h - 2 * w},
+                          {o.x + o.w - w, o.y + w, w, o.h - 2 * w}};
+  Color c = kFocusFrame;
+  c.a *= ctx.alpha;
+  for (const Rect2D& s : sides) ctx.list.AddRect(ctx.ToScreen(s), c);
+}
+
 void DrawNode(Node* n, const Rect2D& parent, UiDrawContext& ctx, float alpha, bool isRoot) {
   if (!n->ActiveInHierarchy()) return;
   if (!isRoot && n->GetComponent<Canvas>()) return;
@@ -81,6 +97,11 @@ void DrawNode(Node* n, const Rect2D& parent, UiDrawContext& ctx, float alpha, bo
   if (clip) ctx.list.PushClip(ctx.ToScreen(rect));
   for (size_t i = 0; i < n->ChildCount(); ++i) DrawNode(n->Child(i), rect, ctx, alpha, false);
   if (clip) ctx.list.PopClip();
+  ctx.alpha = alpha;
+  AnyLive<UiSelectable>(n, [&](UiSelectable* s) {
+    if (s->IsFocused()) DrawFocusFrame(rect, ctx);
+    return s->IsFocused();
+  });
 }
 
 }  // namespace

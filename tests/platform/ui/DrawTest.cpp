@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/ui/UiButton.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiText.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -113,6 +116,38 @@ TEST_F(Drawing, GroupsFadeTheirSubtreeAndOrderIsBackToFront) {
   DrawList2D none;
   ui.BuildDrawList(none);
   EXPECT_TRUE(none.quads().empty());
+}
+
+TEST_F(Drawing, TheFocusedControlIsFramedOverItsGraphics) {
+  Node* canvas = MakeCanvas();
+  Node* b = MakeBox(canvas, "Button", {960, 540}, {300, 100});
+  auto* button = b->AddComponent<UiButton>();
+  MakeBox(b, "Icon", {0, 0}, {50, 50});
+  DrawList2D plain;
+  ui.BuildDrawList(plain);
+  ASSERT_EQ(plain.quads().size(), 2u);
+
+  button->SetFocused(true);
+  DrawList2D focused;
+  ui.BuildDrawList(focused);
+  ASSERT_EQ(focused.quads().size(), 6u);  // the frame's four sides come after the icon
+  Rect2D box = plain.quads()[0].rect, frame = focused.quads()[2].rect;
+  for (size_t i = 3; i < 6; ++i) {
+    const Rect2D& r = focused.quads()[i].rect;
+    const float x0 = std::min(frame.x, r.x), y0 = std::min(frame.y, r.y);
+    frame = {x0, y0, std::max(frame.x + frame.w, r.x + r.w) - x0, std::max(frame.y + frame.h, r.y + r.h) - y0};
+  }
+  // Just outside the button, all round, and it does not cover the button itself.
+  EXPECT_LT(frame.x, box.x);
+  EXPECT_LT(frame.y, box.y);
+  EXPECT_GT(frame.x + frame.w, box.x + box.w);
+  EXPECT_GT(frame.y + frame.h, box.y + box.h);
+  for (size_t i = 2; i < 6; ++i) EXPECT_FALSE(focused.quads()[i].rect.Contains({960, 540}));
+
+  button->SetFocused(false);
+  DrawList2D after;
+  ui.BuildDrawList(after);
+  EXPECT_EQ(after.quads().size(), 2u);
 }
 
 TEST_F(Drawing, TextIsLaidOutInItsBox) {
