@@ -10,8 +10,15 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/render/RenderSystem.h"
 
 namespace Zelvarra {
+
+void LocalRideSpawner::OnCreate() {
+  // Until the bike has had a whole frame (started, posed, framed by the camera) the ride would
+  // show an empty map, then a rider in its bind pose.
+  engine().GetSystem<zel::RenderSystem>().HoldFrames(this);
+}
 
 void LocalRideSpawner::OnStart() { StartRoutine(SpawnAfterMap()); }
 
@@ -19,7 +26,12 @@ zel::Routine LocalRideSpawner::SpawnAfterMap() {
   // The map scene is loaded beside this one; its respawn points reach the game record when it
   // starts, which is within the first frame.
   co_await zel::NextFrame();
-  Spawn();
+  if (Spawn()) {
+    co_await zel::NextFrame();
+    co_await zel::EndOfFrame();
+  }
+  // Shown from here, with or without a bike: a failed spawn has its message to show.
+  engine().GetSystem<zel::RenderSystem>().ReleaseFrames(this);
 }
 
 ZelController* LocalRideSpawner::Spawn() {
@@ -53,6 +65,7 @@ ZelController* LocalRideSpawner::Spawn() {
 }
 
 void LocalRideSpawner::OnDestroy() {
+  engine().GetSystem<zel::RenderSystem>().ReleaseFrames(this);
   // The spawner owns the bike it made, as a networked player does.
   if (CameraManager::instance && CameraManager::instance->zelcam && CameraManager::instance->zelcam->bike == moto)
     CameraManager::instance->zelcam->initialized = false;

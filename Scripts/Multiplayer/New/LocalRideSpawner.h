@@ -2,7 +2,7 @@
 // Stand-in for the networked player's local copy in a lone ride: once the map's respawn points
 // are known it creates the chosen bike through the bike spawner, puts it on the map's start and
 // hands it to the input hub, the fall screen and the chase camera, as the local player's own
-// copy does when its bike index arrives.
+// copy does when its bike index arrives. The picture is held until the bike's first whole frame.
 #include <string>
 
 #include "Scripts/GameData/GameData.h"
@@ -30,6 +30,7 @@ class LocalRideSpawner : public zel::Behaviour {
   /// Why the bike could not be spawned ("" while none failed): the ride has no bike to go on with.
   std::string failure;
 
+  void OnCreate() override;
   void OnStart() override;
   void OnDestroy() override;
 

@@ -25,6 +25,21 @@ class RideSceneTest : public EngineTest {
   static constexpr float kDt = 1.0f / 60.0f;
 
   void SetUp() override {
+    LoadRide();
+    if (HasFatalFailure()) return;
+    Frames(3);
+    bike = spawner->moto;
+    fm = Zelvarra::FallManager::Instance;
+    ASSERT_NE(bike, nullptr);
+    ASSERT_NE(fm, nullptr);
+    ASSERT_NE(fm->fallUI, nullptr);
+    ASSERT_NE(fm->controlsUI, nullptr);
+    ASSERT_NE(fm->count, nullptr);
+    ASSERT_NE(fm->resetButton, nullptr);
+    ASSERT_NE(fm->restartButton, nullptr);
+  }
+  /// The two scenes loaded and the spawner found; no frame run yet.
+  void LoadRide() {
     Zelvarra::RegisterGameTypes();
     Zelvarra::RegisterRideSceneTypes();
     Zelvarra::RegisterGameLoaders(engine);
@@ -41,16 +56,6 @@ class RideSceneTest : public EngineTest {
     for (zel::Node* root : game.value()->RootNodes())
       if (!spawner) spawner = root->GetComponent<Zelvarra::LocalRideSpawner>();
     ASSERT_NE(spawner, nullptr);
-    Frames(3);
-    bike = spawner->moto;
-    fm = Zelvarra::FallManager::Instance;
-    ASSERT_NE(bike, nullptr);
-    ASSERT_NE(fm, nullptr);
-    ASSERT_NE(fm->fallUI, nullptr);
-    ASSERT_NE(fm->controlsUI, nullptr);
-    ASSERT_NE(fm->count, nullptr);
-    ASSERT_NE(fm->resetButton, nullptr);
-    ASSERT_NE(fm->restartButton, nullptr);
   }
 
   zel::UiSystem& ui() { return engine.GetSystem<zel::UiSystem>(); }
