@@ -16,6 +16,7 @@
 #include "Scripts/Zelvarra/Bike/AnalogTacho.h"
 #include "Scripts/Zelvarra/Bike/DigitalSpeedo.h"
 #include "Scripts/Zelvarra/UI/GearLabel.h"
+#include "Scripts/UI/KeyHint.h"
 #include "Scripts/UI/PitchGauge.h"
 #include "Scripts/UI/ZelHUD.h"
 #include "Scripts/Cameras/CameraManager.h"
@@ -68,6 +69,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<GearLabel>("GearLabel");
   TypeRegistry::Register<ZelHUD>("ZelHUD");
   TypeRegistry::Register<PitchGauge>("PitchGauge");
+  TypeRegistry::Register<KeyHint>("KeyHint");
   RegisterPlayerTypes();
   TypeRegistry::Register<FallManager>("FallManager");
   TypeRegistry::Register<DesafioTwin>("DesafioTwin");

@@ -48,6 +48,7 @@ class RideSceneTest : public EngineTest {
     device.overrideSafeArea = zel::Rect2D{0, 0, 1920, 1080};
     device.overrideGravity = false;
     ui().SetScreen({1920, 1080});
+    BeforeLoad();
     auto game = engine.scenes().LoadSceneNow("GAME");
     ASSERT_TRUE(game) << game.error();
     auto map = engine.scenes().LoadSceneNow("MAP_TEST", zel::LoadMode::Additive);
@@ -58,6 +59,8 @@ class RideSceneTest : public EngineTest {
     ASSERT_NE(spawner, nullptr);
   }
 
+  /// Runs with the loaders registered, before the scenes load (device answers, edited assets).
+  virtual void BeforeLoad() {}
   zel::UiSystem& ui() { return engine.GetSystem<zel::UiSystem>(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Frame(kDt);
