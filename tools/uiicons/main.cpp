@@ -106,9 +106,10 @@ float SideBike(P p) {
 }
 
 float Wheelie(P p) {
-  // The same bike a fifth larger, up on its back wheel: turned 30 degrees about the rear hub.
-  const P hub{-0.5f, -0.52f};
-  return SideBike(Rot(p - hub, -30.0f) * (1.0f / 1.2f) + P{-0.5f, -0.1f}) * 1.2f;
+  // The same bike a tenth larger, up on its back wheel: turned 30 degrees about the rear hub, the
+  // whole of it inside the picture (an edge pixel would bleed into the opposite edge).
+  const P hub{-0.5f, -0.48f};
+  return SideBike(Rot(p - hub, -30.0f) * (1.0f / 1.1f) + P{-0.5f, -0.1f}) * 1.1f;
 }
 
 float Rev(P p) {

@@ -3,6 +3,7 @@
 // each control, read from the bindings table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Scripts/InputHUB/InputBindings.h"
@@ -77,6 +78,12 @@ TEST_F(NoTouchScreen, EveryButtonCarriesAnIconLegibleOnLightAndDarkScenes) {
     const int n = tex->width() * tex->height();
     EXPECT_GT(core, n / 30) << "white core";
     EXPECT_GT(rim, n / 30) << "dark rim";
+    // A glyph cut by the picture's edge also bleeds into the opposite edge when filtered.
+    float edge = 0;
+    for (int i = 0; i < tex->width(); ++i)
+      edge = std::max({edge, tex->GetPixel(i, 0).a, tex->GetPixel(i, tex->height() - 1).a, tex->GetPixel(0, i).a,
+                       tex->GetPixel(tex->width() - 1, i).a});
+    EXPECT_EQ(edge, 0.0f) << "the glyph inside the picture";
     EXPECT_FALSE(b->Find("Label")->ActiveSelf()) << "the old letter is gone";
   }
 }
