@@ -1,5 +1,5 @@
 // The ride's buttons drawn by the real renderer (offscreen software GL) over the flat white test
-// map, with and without a touch screen. Set ZEL_CONTROLS_SHOTS to a folder to keep the pictures.
+// map, with and without a touch screen, and the fall screen at zero hearts. Set ZEL_CONTROLS_SHOTS to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +8,7 @@
 
 #include "Scripts/GameTypes.h"
 #include "Scripts/Multiplayer/New/RideSceneTypes.h"
+#include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "Scripts/Zelvarra/UI/FallManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
@@ -106,6 +107,36 @@ TEST_P(RideControlsRender, IconsReadOnAWhiteSceneAndKeycapsShowOnlyWithoutATouch
     else
       EXPECT_LT(capLo, 0.35f) << "a keycap";
   }
+}
+
+TEST_P(RideControlsRender, TheFallScreenAtZeroHeartsShowsItsWayOut) {
+  if (GetParam()) GTEST_SKIP() << "one screen is enough";
+  engine.GetSystem<zel::UiSystem>().SetScreen(rs.ScreenSize());
+  auto game = engine.scenes().LoadSceneNow("GAME");
+  ASSERT_TRUE(game) << game.error();
+  auto map = engine.scenes().LoadSceneNow("MAP_TEST", zel::LoadMode::Additive);
+  ASSERT_TRUE(map) << map.error();
+  engine.scenes().SetActiveScene(map.value());
+  for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);
+  Zelvarra::FallManager* fm = Zelvarra::FallManager::Instance;
+  ASSERT_TRUE(fm && fm->player_bike);
+  // The last heart spent on a reset, then one more fall.
+  fm->fallcount = 1;
+  for (int fall = 0; fall < 2; ++fall) {
+    fm->player_bike->CrashBike();
+    for (int i = 0; i < 7 * 60 && !fm->fallUI->ActiveInHierarchy(); ++i) engine.Frame(1.0f / 60.0f);
+    ASSERT_TRUE(fm->fallUI->ActiveInHierarchy());
+    if (fall == 0) fm->ResetBike();
+    for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+  }
+  ASSERT_EQ(fm->fallcount, 0);
+  auto shot = Capture("fall_zero_hearts.png");
+  ASSERT_TRUE(shot);
+  ASSERT_TRUE(fm->restartRideButton->node()->ActiveInHierarchy());
+  EXPECT_FALSE(fm->resetButton->node()->ActiveInHierarchy());
+  // The button is drawn: its label's light letters on its own colour.
+  auto [hi, lo] = Range(*shot, fm->restartRideButton->node());
+  EXPECT_GT(hi - lo, 0.4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, RideControlsRender, ::testing::Values(false, true),
