@@ -2,6 +2,7 @@
 
 #include "Scripts/DesafioTwin/DesafioTwin.h"
 #include "Scripts/FPSMeter.h"
+#include "Scripts/GetImagesWithoutSprite.h"
 #include "Scripts/GameData/GameData.h"
 #include "Scripts/Garage/Base/GarageData.h"
 #include "Scripts/InputHUB/InputData.h"
@@ -16,6 +17,7 @@
 #include "Scripts/Zelvarra/Bike/AnalogTacho.h"
 #include "Scripts/Zelvarra/Bike/DigitalSpeedo.h"
 #include "Scripts/Zelvarra/UI/GearLabel.h"
+#include "Scripts/UI/FlowTypes.h"
 #include "Scripts/UI/KeyHint.h"
 #include "Scripts/UI/PitchGauge.h"
 #include "Scripts/UI/ZelHUD.h"
@@ -44,6 +46,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/input/Input.h"
 #include "platform/device/Device.h"
+#include "Scripts/Multiplayer/DiscoveryTypes.h"
 #include "Scripts/Multiplayer/New/RideSceneTypes.h"
 
 namespace Zelvarra {
@@ -59,6 +62,7 @@ void RegisterGameTypes() {
   using zel::TypeRegistry;
   TypeRegistry::Register<ZelController>("ZelController");
   TypeRegistry::Register<FPSMeter>("FPSMeter");
+  TypeRegistry::Register<GetImagesWithoutSprite>("GetImagesWithoutSprite");
   TypeRegistry::Register<ZelFX>("ZelFX");
   zel::RegisterUiTypes();
   TypeRegistry::Register<ZelBikeSound>("ZelBikeSound");
@@ -85,6 +89,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<CameraManager>("CameraManager");
   TypeRegistry::Register<TouchLook>("TouchLook");
   RegisterSettingsTypes();
+  RegisterFlowTypes();
+  RegisterDiscoveryTypes();
 }
 
 void RegisterGameLoaders(zel::Engine& engine) {

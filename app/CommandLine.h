@@ -1,16 +1,21 @@
 #pragma once
 // The zelvarra command line: one parser with a subcommand per tool, each with its own --help.
 //
-//   zelvarra [game options]              the game (a ride, or --scene NAME)
+//   zelvarra [game options]              the game: intro and menu, a ride (--map/--bike), or --scene NAME
 //   zelvarra ride --map M --bike N ...   headless ride tool: telemetry, script, autopilot, lockstep control
 //   zelvarra pose-stand --state S ...    the rider's posing stand on top of the game's options
 //   zelvarra settings list|get|set|unset the stored settings
+//   zelvarra lan-scan [--seconds N]      the hosts that answer on the local network
+//   zelvarra check-ui [--scene NAME]     interface images without a picture
 //
 // New tools add a subcommand here (AddXCommand in CommandLine.cpp) and a Kind.
 // The ride tool's first spelling (`zelvarra --headless --map M --bike N --duration S --telemetry F`)
 // and `zelvarra --pose-stand ...` still work: they are read as the subcommands.
 #include <string>
+#include <vector>
 
+#include "app/CheckUiCommand.h"
+#include "app/LanScan.h"
 #include "app/PoseStand.h"
 #include "app/RideStart.h"
 #include "app/SettingsCommand.h"
@@ -45,16 +50,25 @@ struct GameOptions {
   /// Saved data folder (--data-dir); "" the default.
   std::string dataDir;
   RideOptions ride;
+  /// A ride option was given (--map, --bike, --autopilot, ...): straight into a ride, without the
+  /// intro and the menu.
+  bool rideGiven = false;
+  /// "pt" or "en" (--lang); "" the system language.
+  std::string lang;
+  /// Keys pressed on their own (--press SECONDS:KEY).
+  std::vector<std::string> presses;
   WindowOptions window;
 };
 
 struct Command {
-  enum class Kind { Game, Ride, PoseStand, Settings };
+  enum class Kind { Game, Ride, PoseStand, Settings, LanScan, CheckUi };
   Kind kind = Kind::Game;
   GameOptions game;
   RideToolOptions rideTool;
   PoseStandOptions stand;
   SettingsCommand settings;
+  LanScanOptions lanScan;
+  CheckUiCommand checkUi;
   /// >= 0: the parse ended the run (--help printed: 0; a bad command line: 2).
   int exit = -1;
 };

@@ -166,7 +166,10 @@ int StartPoseStand(zel::Engine& engine, const PoseStandOptions& o) {
   if (o.view != "left" && o.view != "right" && o.view != "front" && o.view != "rear" && o.view != "chase") {
     return Fail(ExitCode::Usage, "--view: no view " + o.view + " (left, right, front, rear or chase)");
   }
-  auto* stand = engine.CreateNode("PoseStand")->AddComponent<PoseStand>();
+  // The ride comes through the loading screen, which goes when it is done.
+  zel::Node* standNode = engine.CreateNode("PoseStand");
+  engine.scenes().KeepAlive(standNode);
+  auto* stand = standNode->AddComponent<PoseStand>();
   stand->options = o;
   stand->state = s;
   return 0;

@@ -4,6 +4,7 @@
 
 #include "Scripts/Cameras/CameraManager.h"
 #include "Scripts/InputHUB/InputData.h"
+#include "Scripts/InputHUB/InputHUB.h"
 #include "Scripts/Multiplayer/New/LocalRideSpawner.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "Scripts/Zelvarra/Player/ZelPlayer.h"
@@ -11,6 +12,8 @@
 #include "platform/core/Node.h"
 #include "platform/core/Time.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
@@ -58,14 +61,27 @@ bool FallScreenShown() {
 
 }  // namespace
 
-Zelvarra::ZelController* RideDirector::Bike() const { return spawner ? spawner->moto : nullptr; }
+Zelvarra::LocalRideSpawner* RideDirector::Spawner() const {
+  zel::Scene* game = engine().scenes().GetScene("GAME");
+  if (!game) return nullptr;
+  for (zel::Node* root : game->RootNodes())
+    if (auto* s = root->GetComponentInChildren<Zelvarra::LocalRideSpawner>()) return s;
+  return nullptr;
+}
+
+Zelvarra::ZelController* RideDirector::Bike() const {
+  Zelvarra::LocalRideSpawner* s = Spawner();
+  return s ? s->moto : nullptr;
+}
 
 void RideDirector::StopForFailure() {
   const float now = time().unscaledTime;
   if (!failed_) {
     failed_ = true;
     failedAt_ = now;
-    const std::string msg = "bike " + std::to_string(spawner->bikeIndex) + " cannot be built: " + spawner->failure;
+    Zelvarra::LocalRideSpawner* spawner = Spawner();
+    const std::string msg = spawner ? "bike " + std::to_string(spawner->bikeIndex) + " cannot be built: " + spawner->failure
+                                    : std::string("the ride could not be loaded");
     Fail(ExitCode::Content, msg);
     RunStop::Fail(ExitCode::Content);
     if (engine().headless()) {
@@ -79,11 +95,17 @@ void RideDirector::StopForFailure() {
 }
 
 void RideDirector::OnUpdate() {
-  if (spawner && !spawner->failure.empty()) {
+  Zelvarra::LocalRideSpawner* spawner = Spawner();
+  if (failed_ || (spawner && !spawner->failure.empty())) {
     StopForFailure();
     return;
   }
-  Zelvarra::ZelController* bike = Bike();
+  if (spawner && disableHub && !hubDone_) {
+    hubDone_ = true;
+    for (zel::Node* root : spawner->node()->scene()->RootNodes())
+      if (auto* hub = root->GetComponentInChildren<Zelvarra::InputHUB>()) hub->SetEnabled(false);
+  }
+  Zelvarra::ZelController* bike = spawner ? spawner->moto : nullptr;
   if (!bike) return;
   const float now = time().time;
   if (firstPerson && !viewSet_ && Zelvarra::CameraManager::instance) {

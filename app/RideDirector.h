@@ -16,7 +16,8 @@ namespace zelapp {
 
 class RideDirector : public zel::Behaviour {
  public:
-  Zelvarra::LocalRideSpawner* spawner = nullptr;
+  /// The ride scene's input hub is switched off when its spawner appears (the autopilot drives).
+  bool disableHub = false;
   RidePilot pilot;
   float autoReset = -1.0f;
   bool firstPerson = false;
@@ -28,6 +29,9 @@ class RideDirector : public zel::Behaviour {
   void PrintStatus() const;
 
  private:
+  /// The ride scene's local spawner, looked up each time: the ride comes after the loading
+  /// screen and goes with a return to the menu.
+  Zelvarra::LocalRideSpawner* Spawner() const;
   Zelvarra::ZelController* Bike() const;
   void StopForFailure();
   bool wasCrashed_ = false;
@@ -37,6 +41,7 @@ class RideDirector : public zel::Behaviour {
   /// The reset was pressed on the fall screen shown now.
   bool resetPressed_ = false;
   bool viewSet_ = false;
+  bool hubDone_ = false;
   float fallShownAt_ = 0.0f;
 };
 

@@ -8,9 +8,8 @@
 #include "app/MapArgument.h"
 #include "app/MixRecorder.h"
 #include "app/RideDirector.h"
-#include "Scripts/Garage/GarageSpawn.h"
-#include "Scripts/InputHUB/InputHUB.h"
-#include "Scripts/Multiplayer/New/LocalRideSpawner.h"
+#include "Scripts/Garage/Base/GarageData.h"
+#include "Scripts/UI/GameLoading.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -27,6 +26,8 @@ T* FindInScene(zel::Scene* scene) {
     if (T* c = root->GetComponentInChildren<T>()) return c;
   return nullptr;
 }
+
+constexpr const char* kGarageList = "garage/GarageData.json";
 
 }  // namespace
 
@@ -47,28 +48,25 @@ int StartRide(zel::Engine& engine, RideOptions& o) {
   auto& scenes = engine.scenes();
   auto mapName = MapScene(scenes, o.map);
   if (!mapName) return Fail(ExitCode::Usage, "--map: " + mapName.error());
-  auto game = scenes.LoadSceneNow("GAME");
-  if (!game) return Fail(ExitCode::Content, "scene GAME: " + game.error());
-  auto map = scenes.LoadSceneNow(mapName.value(), zel::LoadMode::Additive);
-  if (!map) return Fail(ExitCode::Content, "map " + mapName.value() + ": " + map.error());
-  // New objects (the bike) belong to the map, and its lighting is the ride's.
-  scenes.SetActiveScene(map.value());
-
-  auto* spawner = FindInScene<Zelvarra::LocalRideSpawner>(game.value());
-  auto* garage = Zelvarra::GarageSpawn::instance;
-  if (!spawner || !garage || !garage->garage)
-    return Fail(ExitCode::Content, "scene GAME has no LocalRideSpawner or GarageSpawn");
-  const auto& bikes = garage->garage->bikes;
+  auto garage = engine.assets().Load<Zelvarra::GarageData>(kGarageList);
+  if (!garage) return Fail(ExitCode::Content, std::string(kGarageList) + ": " + garage.error());
+  const auto& bikes = garage.value()->bikes;
   if (o.bike < 0 || static_cast<size_t>(o.bike) >= bikes.size())
     return Fail(ExitCode::Usage, "--bike: no bike " + std::to_string(o.bike) + " in the list (0.." +
                                      std::to_string(bikes.size() - 1) + ")");
-  spawner->bikeIndex = o.bike;
 
-  if (!o.autopilot.empty())
-    if (auto* hub = FindInScene<Zelvarra::InputHUB>(game.value())) hub->SetEnabled(false);
+  // The same loading routine as a ride from the menu, with this map and bike.
+  auto loading = scenes.LoadSceneNow("LOADING");
+  if (!loading) return Fail(ExitCode::Content, "scene LOADING: " + loading.error());
+  auto* routine = FindInScene<Zelvarra::GameLoading>(loading.value());
+  if (!routine) return Fail(ExitCode::Content, "scene LOADING has no GameLoading");
+  routine->mapSceneOverride = mapName.value();
+  routine->bikeOverride = o.bike;
 
-  auto* director = engine.CreateNode("RideDirector")->AddComponent<RideDirector>();
-  director->spawner = spawner;
+  zel::Node* node = engine.CreateNode("RideDirector");
+  scenes.KeepAlive(node);
+  auto* director = node->AddComponent<RideDirector>();
+  director->disableHub = !o.autopilot.empty();
   director->pilot.usePilot = !o.autopilot.empty();
   director->pilot.pilot = pilot;
   director->pilot.crashAt = o.crashAt;
@@ -82,9 +80,8 @@ int StartRide(zel::Engine& engine, RideOptions& o) {
 
 int RunHeadlessRide(zel::Engine& engine, float seconds) {
   RideDirector* director = nullptr;
-  if (zel::Scene* s = engine.scenes().ActiveScene())
-    for (zel::Node* root : s->RootNodes())
-      if (!director) director = root->GetComponent<RideDirector>();
+  for (size_t i = 0; i < engine.scenes().SceneCount() && !director; ++i)
+    director = FindInScene<RideDirector>(engine.scenes().SceneAt(i));
   return RunHeadless(engine, seconds, kHeadlessFrame, EverySecond(engine, [director] {
                        if (director) director->PrintStatus();
                      }));

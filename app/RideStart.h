@@ -1,6 +1,7 @@
 #pragma once
-// How zelvarra starts straight into a ride: the ride scene "GAME" and a map scene side by side,
-// the chosen bike spawned by the ride scene's local spawner. Optional helpers for runs without a
+// How zelvarra starts straight into a ride, skipping the intro and the menu: the loading screen's
+// routine adds the ride scene "GAME" and the map side by side and starts the chosen bike, as a
+// ride from the menu does. Optional helpers for runs without a
 // player: an autopilot, a crash on purpose, pressing reset on the fall screen, one status line
 // per second.
 #include <string>
@@ -31,7 +32,7 @@ struct RideOptions {
   std::string audioOut;
 };
 
-/// Loads "GAME" and the map and adds the director that applies the options. 0, or the exit
+/// Loads "LOADING" with the map and bike to load, and adds the director that applies the options. 0, or the exit
 /// status (with a message on stderr) for a bad map, bike or autopilot.
 int StartRide(zel::Engine& engine, RideOptions& options);
 /// Runs a started ride headless for `seconds` of game time, printing one status line per second.

@@ -5,9 +5,12 @@
 #include "app/CommandLine.h"
 #include "app/DataDir.h"
 #include "app/ExitCode.h"
+#include "app/FlowReport.h"
 #include "app/HeadlessLoop.h"
+#include "app/LanScan.h"
 #include "app/MapArgument.h"
 #include "app/PoseStand.h"
+#include "app/PressScript.h"
 #include "app/RideStart.h"
 #include "app/RideTool.h"
 #include "app/RunStop.h"
@@ -15,7 +18,11 @@
 #include "Scripts/GameTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/device/Device.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -37,10 +44,19 @@ int RunGame(zelapp::GameOptions& g, const zelapp::PoseStandOptions* stand) {
   zelapp::ApplyDataDir(engine, g.dataDir);
   Zelvarra::RegisterGameLoaders(engine);
 
-  if (g.scene.empty()) {
+  auto& device = engine.GetSystem<zel::Device>();
+  if (!g.lang.empty()) device.overrideLanguage = g.lang;
+  const bool ride = g.rideGiven || stand;
+  if (ride) {
     if (int rc = zelapp::StartRide(engine, g.ride)) return rc;
     if (stand)
       if (int rc = zelapp::StartPoseStand(engine, *stand)) return rc;
+  } else if (g.scene.empty()) {
+    // The first scene of the build: the intro, then the menu.
+    const auto& build = engine.scenes().BuildList();
+    if (build.empty()) return Fail(ExitCode::Content, "assets/scenes/build.json lists no scene");
+    if (auto r = engine.scenes().LoadSceneNow(build.front()); !r)
+      return Fail(ExitCode::Content, "scene " + build.front() + ": " + r.error());
   } else {
     auto name = zelapp::SceneByName(engine, g.scene);
     if (!name) return Fail(ExitCode::Usage, "--scene: " + name.error());
@@ -48,12 +64,23 @@ int RunGame(zelapp::GameOptions& g, const zelapp::PoseStandOptions* stand) {
       return Fail(ExitCode::Content, "scene " + name.value() + ": " + r.error());
   }
   engine.scenes().ActiveOrDefault();
+  zel::Node* tools = engine.CreateNode("RunTools");
+  engine.scenes().KeepAlive(tools);
+  tools->AddComponent<zelapp::FlowReport>();
+  if (!g.presses.empty()) {
+    auto* script = tools->AddComponent<zelapp::PressScript>();
+    for (const std::string& p : g.presses) script->presses.push_back(zelapp::ParseKeyPress(p).value());
+    std::stable_sort(script->presses.begin(), script->presses.end(),
+                     [](const auto& a, const auto& b) { return a.at < b.at; });
+  }
 
-  if (g.headless && g.scene.empty()) return zelapp::RunHeadlessRide(engine, g.duration < 0 ? 30.0f : g.duration);
+  if (g.headless && ride) return zelapp::RunHeadlessRide(engine, g.duration < 0 ? 30.0f : g.duration);
   if (g.headless)
-    return zelapp::RunHeadless(engine, g.duration < 0 ? 5.0f : g.duration, zelapp::kHeadlessFrame,
+    return zelapp::RunHeadless(engine, g.duration < 0 ? (g.scene.empty() ? 10.0f : 5.0f) : g.duration, zelapp::kHeadlessFrame,
                                zelapp::EverySecond(engine, [&engine] {
-                                 std::printf("t=%.0fs frames=%ld\n", engine.time.time, engine.time.frameCount);
+                                 zel::Scene* s = engine.scenes().ActiveScene();
+                                 std::printf("t=%.0fs frames=%ld scene=%s\n", engine.time.time, engine.time.frameCount,
+                                             s ? s->name().c_str() : "");
                                }));
   g.window.duration = g.duration;
   return zelapp::RunWindowed(engine, g.window);
@@ -71,6 +98,8 @@ int main(int argc, char** argv) {
     case zelapp::Command::Kind::Ride: return zelapp::RunRideTool(cmd.rideTool);
     case zelapp::Command::Kind::PoseStand: return RunGame(cmd.game, &cmd.stand);
     case zelapp::Command::Kind::Settings: return zelapp::RunSettingsCommand(cmd.settings, cmd.game.dataDir);
+    case zelapp::Command::Kind::LanScan: return zelapp::RunLanScan(cmd.lanScan);
+    case zelapp::Command::Kind::CheckUi: return zelapp::RunCheckUiCommand(cmd.checkUi);
     case zelapp::Command::Kind::Game: break;
   }
   return RunGame(cmd.game, nullptr);

@@ -2,6 +2,8 @@
 // BM_RideFrame: one iteration is one engine frame of one fixed step with the whole bike template
 // (controller, rider, sound, instruments) and the physics world's step; "per_bike_step" is one
 // bike's share. BM_ControllerStep: the controller's own step alone (the world steps untimed).
+// BM_RideFrameWithout: the whole frame with one part of every bike switched off; the part's cost
+// is the difference from BM_RideFrame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,7 +12,15 @@
 
 #include "Scripts/GameTypes.h"
 #include "Scripts/Garage/Base/GarageData.h"
+#include "Scripts/Zelvarra/Bike/ATPanel.h"
+#include "Scripts/Zelvarra/Bike/AnalogSpeedo.h"
+#include "Scripts/Zelvarra/Bike/AnalogTacho.h"
+#include "Scripts/Zelvarra/Bike/DigitalSpeedo.h"
+#include "Scripts/Zelvarra/Bike/ZelBikeSound.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/RigConstraint.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/SceneManager.h"
@@ -73,6 +83,56 @@ void BM_RideFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RideFrame)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// Parts of a bike that can be switched off without changing its ride.
+enum Part { kAudio, kAnimation, kConstraints, kInstruments };
+
+template <class T>
+void SwitchOff(zel::Node* root) {
+  for (T* c : root->GetComponentsInChildren<T>()) c->SetEnabled(false);
+}
+
+void BM_RideFrameWithout(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const auto part = static_cast<Part>(state.range(1));
+  Ride r;
+  if (!Build(r, count)) {
+    state.SkipWithError("could not build the ride");
+    return;
+  }
+  for (int i = 0; i < 250; ++i) Frame(r);
+  for (auto* b : r.bikes) {
+    zel::Node* root = b->node();
+    switch (part) {
+      case kAudio:  // engine-sound mix and the loopback mix of its sources
+        SwitchOff<Zelvarra::ZelBikeSound>(root);
+        SwitchOff<zel::AudioSource>(root);
+        break;
+      case kAnimation:  // the rider's animator (clips, blend tree, IK curves)
+        SwitchOff<zel::Animator>(root);
+        break;
+      case kConstraints:  // IK and the other rig constraints after the animation
+        SwitchOff<zel::ConstraintRig>(root);
+        SwitchOff<zel::RigConstraint>(root);
+        break;
+      case kInstruments:
+        SwitchOff<Zelvarra::AnalogTacho>(root);
+        SwitchOff<Zelvarra::AnalogSpeedo>(root);
+        SwitchOff<Zelvarra::DigitalSpeedo>(root);
+        SwitchOff<Zelvarra::ATPanel>(root);
+        break;
+    }
+  }
+  for (int i = 0; i < 10; ++i) Frame(r);
+  for (auto _ : state) Frame(r);
+  state.counters["bikes"] = count;
+  state.counters["per_bike_step"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RideFrameWithout)
+    ->ArgNames({"bikes", "part"})
+    ->ArgsProduct({{1, 8, 64}, {kAudio, kAnimation, kConstraints, kInstruments}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ControllerStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));

@@ -11,6 +11,14 @@ if(ZEL_SANITIZE)
   target_compile_options(zel_options INTERFACE -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
   target_link_options(zel_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
+if(ZEL_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzz programs add the driver. clang 14 cannot
+  # compile the engine's coroutines with both coverage and the function-type check, so that one
+  # check is left out.
+  target_compile_options(zel_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(zel_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # zel_module(<target> <folder> [DEPS ...]): a static library of every source in one folder.
 function(zel_module target folder)

@@ -6,6 +6,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libstb-dev libbullet-dev libopenal-dev libenet-dev
   libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libglm-dev libsqlite3-dev
   libxxhash-dev libspdlog-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  clang libfuzzer-14-dev
   fonts-dejavu-core xvfb xauth sox iproute2 python3
 )
 missing=()

@@ -25,6 +25,8 @@ inline constexpr const char* kCurrentShirt = "currentShirt";
 inline constexpr const char* kCurrentHelmet = "currentHelmet";
 inline constexpr const char* kGloves = "gloves";
 inline constexpr const char* kColorDataSuffix = "_colordata";
+/// Address of the online tip document ("" or absent: no request).
+inline constexpr const char* kTipUrl = "tipurl";
 
 /// Opacity of the on-screen controls while "uiopacity" is absent.
 inline constexpr float kDefaultUiOpacity = 0.3f;

@@ -42,8 +42,6 @@ void OpcoesAplicar::OnStart() {
   Listen(optionsButton, this, [this] { ShowOptions(); });
   Listen(resetButton, this, [this] { ResetFromPause(); });
   Listen(quitButton, this, [this] { engine().GetSystem<zel::Device>().Quit(); });
-  // Back to the menu waits for the scene flow; until then the button stays hidden.
-  if (menuButton) menuButton->node()->SetActive(false);
   engine().GetSystem<zel::Input>().escapeQuits = false;
   pauseListener_ = engine().GetSystem<DesktopInput>().onPause.Add([this] { Paused() ? ResumeGame() : PauseGame(); });
 }

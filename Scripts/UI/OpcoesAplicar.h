@@ -2,7 +2,7 @@
 // The options in the ride: shows the controls of the chosen scheme, switches shadows, keeps the
 // controls' opacity, and runs the pause menu (its button, the pause key and Esc open it; the
 // ride and the network game go on behind it). The menu offers resume, the options screen, a
-// reset onto the nearest respawn point, quit, and a back-to-menu button the scene flow wires.
+// reset onto the nearest respawn point, quit, and back to the menu (bound in the scene data).
 #include <vector>
 
 #include "Scripts/GameData/GameData.h"

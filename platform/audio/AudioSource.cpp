@@ -33,6 +33,7 @@ bool AudioSource::EnsureVoices() {
     voices_[0] = voices_[1] = 0;
     return false;
   }
+  applied_ = Applied{};
   // The flat voice sits on the listener and never rolls off.
   alSourcei(voices_[1], AL_SOURCE_RELATIVE, AL_TRUE);
   alSource3f(voices_[1], AL_POSITION, 0, 0, 0);
@@ -56,6 +57,7 @@ void AudioSource::ReleaseVoices() {
     alDeleteSources(2, voices_);
   }
   voices_[0] = voices_[1] = 0;
+  applied_ = Applied{};
   bound_ = nullptr;
   if (system_) system_->Remove(this);
   system_ = nullptr;
@@ -63,6 +65,7 @@ void AudioSource::ReleaseVoices() {
 
 void AudioSource::Detach() {
   voices_[0] = voices_[1] = 0;
+  applied_ = Applied{};
   bound_ = nullptr;
   system_ = nullptr;
 }
@@ -88,16 +91,22 @@ void AudioSource::Sync() {
   const float p = std::clamp(Finite(pitch, 1.0f), 0.01f, 8.0f);
   const float minD = std::max(1e-3f, Finite(minDistance, 1.0f));
   const float maxD = std::max(minD, Finite(maxDistance, minD));
-  alSourcef(voices_[0], AL_GAIN, vol * blend);
-  alSourcef(voices_[1], AL_GAIN, vol * (1.0f - blend));
-  for (ALuint v : voices_) {
-    alSourcef(v, AL_PITCH, p);
-    alSourcei(v, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-  }
-  alSourcef(voices_[0], AL_REFERENCE_DISTANCE, minD);
-  alSourcef(voices_[0], AL_MAX_DISTANCE, maxD);
+  Applied& a = applied_;
+  const float gain = vol * blend, flatGain = vol * (1.0f - blend);
+  if (gain != a.gain) alSourcef(voices_[0], AL_GAIN, a.gain = gain);
+  if (flatGain != a.flatGain) alSourcef(voices_[1], AL_GAIN, a.flatGain = flatGain);
+  if (p != a.pitch)
+    for (ALuint v : voices_) alSourcef(v, AL_PITCH, a.pitch = p);
+  if (static_cast<int>(loop) != a.loop)
+    for (ALuint v : voices_) alSourcei(v, AL_LOOPING, (a.loop = loop) ? AL_TRUE : AL_FALSE);
+  if (minD != a.minDistance) alSourcef(voices_[0], AL_REFERENCE_DISTANCE, a.minDistance = minD);
+  if (maxD != a.maxDistance) alSourcef(voices_[0], AL_MAX_DISTANCE, a.maxDistance = maxD);
   const Vec3 pos = node()->Position();
-  alSource3f(voices_[0], AL_POSITION, pos.x, pos.y, -pos.z);  // OpenAL is right-handed
+  const float x = pos.x, y = pos.y, z = -pos.z;  // OpenAL is right-handed
+  if (!a.placed || x != a.x || y != a.y || z != a.z) {
+    alSource3f(voices_[0], AL_POSITION, x, y, z);
+    a.x = x, a.y = y, a.z = z, a.placed = true;
+  }
 }
 
 void AudioSource::Play() {

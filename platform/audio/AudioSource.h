@@ -73,6 +73,14 @@ class AudioSource : public Component {
   unsigned voices_[2] = {0, 0};  // positional, flat
   const AudioClip* bound_ = nullptr;
   float pendingTime_ = 0.0f;
+  // What the voices were last given: each OpenAL call takes the context's lock, so a frame
+  // hands over only what changed.
+  struct Applied {
+    float gain = -1, flatGain = -1, pitch = -1, minDistance = -1, maxDistance = -1;
+    int loop = -1;
+    float x = 0, y = 0, z = 0;
+    bool placed = false;
+  } applied_;
 };
 
 }  // namespace zel

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/core/Engine.h"
@@ -19,6 +20,8 @@
 #endif
 
 namespace zel {
+
+namespace fs = std::filesystem;
 
 std::string LanguageFromLocale(const std::string& locale) {
   std::string lang;
@@ -84,6 +87,15 @@ std::string Device::SystemLanguage() const {
   return "en";
 }
 
+bool Device::IsMobilePlatform() const {
+  if (overrideMobile) return *overrideMobile;
+#if defined(__ANDROID__) || defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
+  return true;
+#else
+  return false;
+#endif
+}
+
 std::string Device::DeviceModel() const {
   if (overrideModel) return *overrideModel;
   std::ifstream f("/sys/class/dmi/id/product_name");
@@ -103,15 +115,46 @@ void Device::SetSleepTimeout(SleepTimeout t) {
   else SDL_EnableScreenSaver();
 }
 
+std::string Device::GameFolder() const {
+  // The asset folder that holds the build list is the game's; the folder above it ships the rest.
+  const std::string list = engine_.assets().Resolve("scenes/build.json");
+  if (list.empty()) return "";
+  std::error_code ec;
+  const fs::path assets = fs::weakly_canonical(fs::path(list), ec).parent_path().parent_path();
+  if (ec) return "";
+  return assets.parent_path().string() + "/";
+}
+
+std::string Device::GameFileUrl(const std::string& relative) const { return "file://" + GameFolder() + relative; }
+
+// A file:// link names an existing regular file under one of the game's own folders (after
+// resolving "..", links and the like), so data cannot point the viewer at anything else.
+bool Device::IsOwnFile(const std::string& path) const {
+  std::error_code ec;
+  const fs::path file = fs::canonical(fs::path(path), ec);
+  if (ec || !fs::is_regular_file(file, ec)) return false;
+  for (const std::string& folder : {GameFolder(), PersistentDataPath()}) {
+    if (folder.empty()) continue;
+    const fs::path base = fs::weakly_canonical(fs::path(folder), ec);
+    if (ec) continue;
+    auto rel = file.lexically_relative(base);
+    if (!rel.empty() && *rel.begin() != "..") return true;
+  }
+  return false;
+}
+
 Result<void> Device::OpenURL(const std::string& url) {
-  // Only web links reach the browser: a file: or custom scheme from data could launch anything.
+  // Only web links and the game's own files reach the viewer: a custom scheme or another file
+  // from data could launch anything.
   auto lower = url;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   bool web = lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0;
   bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
-  if (!web || !clean || url.size() > 2048) {
+  bool ownFile = clean && lower.rfind("file://", 0) == 0 && url.find('%') == std::string::npos &&
+                 IsOwnFile(url.substr(7));
+  if (!(web || ownFile) || !clean || url.size() > 2048) {
     Log::Warning("Link recusado: " + url.substr(0, 200));
-    return Error{"only http and https links can be opened"};
+    return Error{"only http and https links and the game's own files can be opened"};
   }
   lastOpenedUrl = url;
   if (dryRunUrls || engine_.headless()) return {};

@@ -30,6 +30,8 @@ class Device : public EngineSystem {
   /// from SDL's preferred locales, else LANGUAGE / LC_ALL / LC_MESSAGES / LANG; "en" when unknown.
   std::string SystemLanguage() const;
   bool SystemLanguageIsPortuguese() const { return SystemLanguage() == "pt"; }
+  /// A phone or tablet build (Android, iOS); false on desktops.
+  bool IsMobilePlatform() const;
   /// The machine's model name (DMI product name, else the kernel's machine name).
   std::string DeviceModel() const;
   /// The folder for saved data, ending in '/', created when missing ("" when none can be made):
@@ -40,8 +42,14 @@ class Device : public EngineSystem {
   /// The screen saver: Never keeps the screen awake during the ride.
   void SetSleepTimeout(SleepTimeout t);
   SleepTimeout sleepTimeout() const { return sleep_; }
-  /// Opens an http(s) link in the system browser; other schemes are refused.
+  /// Opens an http(s) link in the system browser, or a file:// link to an existing file inside
+  /// the game's folder or the data folder in the system viewer; anything else is refused.
   Result<void> OpenURL(const std::string& url);
+  /// The folder the game ships in (holding assets/ and docs/), ending in '/': the parent of the
+  /// asset folder that holds the scenes' build list.
+  std::string GameFolder() const;
+  /// file:// link to `relative` (such as "docs/privacy.html") under GameFolder().
+  std::string GameFileUrl(const std::string& relative) const;
   /// Asks the main loop to end after this frame.
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
@@ -57,7 +65,7 @@ class Device : public EngineSystem {
   Rect2D SafeArea() const;
 
   // Test overrides.
-  std::optional<bool> overrideTouch, overrideGravity, overrideInternet;
+  std::optional<bool> overrideTouch, overrideGravity, overrideInternet, overrideMobile;
   std::optional<std::string> overrideLanguage, overrideModel, overrideDataPath;
   std::optional<Vec2> overrideScreen;
   std::optional<float> overrideDpi;
@@ -67,6 +75,7 @@ class Device : public EngineSystem {
   std::string lastOpenedUrl;
 
  private:
+  bool IsOwnFile(const std::string& path) const;
   Engine& engine_;
   SleepTimeout sleep_ = SleepTimeout::System;
   bool quitRequested_ = false;

@@ -21,6 +21,7 @@ namespace zel {
 class RigidBody;
 class PhysicsWorld;
 class Collider;
+struct StaticGroup;
 /// Whether two colliders may touch (layers and exclusions).
 bool MayCollide(const Collider* a, const Collider* b);
 
@@ -60,6 +61,8 @@ class Collider : public Component {
   /// Own collision object (static colliders and triggers).
   std::unique_ptr<btCollisionObject> object_;
   Weak<RigidBody> owner_;
+  /// The merged static object holding this collider as child childIndex_ (static solid colliders).
+  StaticGroup* group_ = nullptr;
   Vec3 offset_{0.0f};
   /// Pose relative to the owner's node (position, rotation), taken when built.
   Vec3 relPos_{0.0f};

@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,20 @@ inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z
 inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
 
 // What a Bullet collision object stands for (its user index).
-enum ObjectKind { kObjBody = 1, kObjCollider = 2 };
+enum ObjectKind { kObjBody = 1, kObjCollider = 2, kObjStaticGroup = 3 };
+
+// Static solid colliders of one patch of ground and one material, merged into one compound
+// object: Bullet walks every collision object in its per-step loops (bounds, islands), so a map's
+// thousands of props cost as a few dozen. Contacts and ray hits name the child's collider
+// (the child index and the child shape's user pointer).
+struct StaticGroup {
+  StaticGroup() : shape(true) {}
+  btCompoundShape shape;
+  btCollisionObject object;
+  std::vector<Collider*> members;  // by child index
+  bool inWorld = false;
+  bool dirty = false;
+};
 
 inline RigidBody* BodyOf(const btCollisionObject* o) {
   return o && o->getUserIndex() == kObjBody ? static_cast<RigidBody*>(o->getUserPointer()) : nullptr;
@@ -64,6 +78,22 @@ struct PhysicsWorld::Impl {
   std::vector<Collider*> dirtyColliders;
   std::vector<Joint*> dirtyJoints;
   std::vector<RigidBody*> dirtyShapes;
+  // Merged static colliders by patch and material.
+  struct GroupKey {
+    int x, z;
+    float friction, bounciness;
+    bool operator<(const GroupKey& o) const {
+      if (x != o.x) return x < o.x;
+      if (z != o.z) return z < o.z;
+      if (friction != o.friction) return friction < o.friction;
+      return bounciness < o.bounciness;
+    }
+  };
+  std::map<GroupKey, std::unique_ptr<StaticGroup>> groups;
+  // Triggers riding on bodies: the only colliders with their own object that move.
+  std::vector<Collider*> riders;
+  // Ray walks through a static group's tree.
+  btAlignedObjectArray<const btDbvtNode*> rayStack;
   // Shapes of removed colliders, freed once the bodies that used them are rebuilt.
   std::vector<std::unique_ptr<btCollisionShape>> graveyard;
 

@@ -119,9 +119,15 @@ PhysicsWorld::~PhysicsWorld() {
     j->world_ = nullptr;
     j->inWorld_ = false;
   }
+  for (auto& [key, g] : impl_->groups)
+    if (g->inWorld) w.removeCollisionObject(&g->object);
+  impl_->groups.clear();
+  impl_->riders.clear();
   for (Collider* c : impl_->colliders) {
     if (c->object_) w.removeCollisionObject(c->object_.get());
     c->object_.reset();
+    c->group_ = nullptr;
+    c->childIndex_ = -1;
     c->shape_.reset();
     c->world_ = nullptr;
     c->inWorld_ = false;
@@ -193,6 +199,7 @@ void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
   Flush();
   auto ObjectOf = [](Collider* c) -> btCollisionObject* {
     if (c->object_) return c->object_.get();
+    if (c->group_) return &c->group_->object;
     RigidBody* b = c->attachedRigidbody();
     return b ? b->bullet() : nullptr;
   };
@@ -286,7 +293,7 @@ void PhysicsWorld::Remove(RigidBody* b) {
   }
   b->colliders_.clear();
   // Triggers riding on this body look for a new owner too; until then they are static.
-  for (Collider* c : im.colliders)
+  for (Collider* c : im.riders)
     if (c->owner_ == b) {
       c->owner_ = nullptr;
       MarkDirty(c);
@@ -312,16 +319,11 @@ void PhysicsWorld::Forget(Collider* c) {
 void PhysicsWorld::Remove(Collider* c) {
   auto& im = *impl_;
   EraseValue(im.dirtyColliders, c);
-  if (c->object_) {
-    im.world->removeCollisionObject(c->object_.get());
-    c->object_.reset();
-  }
-  if (RigidBody* owner = c->owner_.get(); owner && c->childIndex_ >= 0) {
-    EraseValue(owner->colliders_, c);
-    MarkShapeDirty(owner);
-  }
+  const bool grouped = c->group_ != nullptr;
+  Unplace(c);
+  if (grouped) RefreshGroups();
+  if (!im.dirtyShapes.empty()) pending_ = true;
   c->owner_ = nullptr;
-  c->childIndex_ = -1;
   c->inWorld_ = false;
   // A body may still point at the shape until its next rebuild.
   if (c->shape_) im.graveyard.push_back(std::move(c->shape_));

@@ -94,6 +94,10 @@ class PhysicsWorld : public EngineSystem {
   void ReportContacts();
   static void PushFrames(Joint* j);
   void DropConstraint(Joint* j);
+  /// Takes a collider out of its Bullet object (own, merged static or a body's compound).
+  void Unplace(Collider* c);
+  void PlaceStatic(Collider* c);
+  void RefreshGroups();
 
   Engine& engine_;
   std::unique_ptr<Impl> impl_;

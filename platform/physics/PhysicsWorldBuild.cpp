@@ -2,6 +2,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -82,15 +83,7 @@ void PhysicsWorld::Flush() {
     RigidBody* owner = OwnerFor(c);
     bool wasIn = c->inWorld_;
     if (wasIn && c->owner_ == owner) continue;
-    // Out of the old place.
-    if (c->object_) {
-      w.removeCollisionObject(c->object_.get());
-      c->object_.reset();
-    }
-    if (RigidBody* old = c->owner_.get(); old && c->childIndex_ >= 0) {
-      EraseValue(old->colliders_, c);
-      PushUnique(im.dirtyShapes, old);
-    }
+    Unplace(c);
     c->owner_ = owner;
     c->childIndex_ = -1;
     PushUnique(im.colliders, c);
@@ -123,7 +116,11 @@ void PhysicsWorld::Flush() {
       PushUnique(im.dirtyShapes, owner);
       continue;
     }
-    // Own object: a static collider, or a trigger (which follows its body, if any).
+    if (!owner && !c->isTrigger && !c->StaticOnly()) {
+      PlaceStatic(c);
+      continue;
+    }
+    // Own object: a height field or mesh, or a trigger (which follows its body, if any).
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(c->shape_.get());
     obj->setUserIndex(kObjCollider);
@@ -137,8 +134,10 @@ void PhysicsWorld::Flush() {
     obj->setActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c->object_ = std::move(obj);
     w.addCollisionObject(c->object_.get());
+    if (owner) im.riders.push_back(c);
   }
   im.dirtyColliders.clear();
+  RefreshGroups();
 
   // Compound shapes, mass and inertia of changed bodies.
   for (size_t i = 0; i < im.dirtyShapes.size(); ++i) {
@@ -276,6 +275,78 @@ void PhysicsWorld::Flush() {
   }
   im.dirtyJoints.clear();
   im.graveyard.clear();
+}
+
+void PhysicsWorld::Unplace(Collider* c) {
+  auto& im = *impl_;
+  if (c->object_) {
+    im.world->removeCollisionObject(c->object_.get());
+    c->object_.reset();
+    EraseValue(im.riders, c);
+  }
+  if (StaticGroup* g = c->group_) {
+    // The last child takes the freed index.
+    const int i = c->childIndex_;
+    g->shape.removeChildShapeByIndex(i);
+    g->members[static_cast<size_t>(i)] = g->members.back();
+    g->members.pop_back();
+    if (i < static_cast<int>(g->members.size())) g->members[static_cast<size_t>(i)]->childIndex_ = i;
+    g->dirty = true;
+    c->group_ = nullptr;
+  } else if (RigidBody* old = c->owner_.get(); old && c->childIndex_ >= 0) {
+    EraseValue(old->colliders_, c);
+    PushUnique(im.dirtyShapes, old);
+  }
+  c->childIndex_ = -1;
+}
+
+void PhysicsWorld::PlaceStatic(Collider* c) {
+  auto& im = *impl_;
+  // Patches of ground 64 m square: few objects for Bullet's loops, few children per contact pair.
+  constexpr float kPatch = 64.0f;
+  Node* n = c->node();
+  const Vec3 at = n->Position() + n->Rotation() * c->offset_;
+  Impl::GroupKey key{static_cast<int>(std::floor(at.x / kPatch)), static_cast<int>(std::floor(at.z / kPatch)),
+                     c->material.friction, c->material.bounciness};
+  auto& slot = im.groups[key];
+  if (!slot) {
+    slot = std::make_unique<StaticGroup>();
+    btCollisionObject& o = slot->object;
+    o.setCollisionShape(&slot->shape);
+    o.setUserIndex(kObjStaticGroup);
+    o.setUserPointer(slot.get());
+    o.setFriction(key.friction);
+    o.setRestitution(key.bounciness);
+    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    o.setActivationState(ISLAND_SLEEPING);
+  }
+  StaticGroup& g = *slot;
+  c->group_ = &g;
+  c->childIndex_ = static_cast<int>(g.members.size());
+  g.members.push_back(c);
+  g.shape.addChildShape(ToBt(at, n->Rotation()), c->shape_.get());
+  g.dirty = true;
+}
+
+void PhysicsWorld::RefreshGroups() {
+  auto& im = *impl_;
+  for (auto& [key, g] : im.groups) {
+    if (!g->dirty) continue;
+    g->dirty = false;
+    if (g->members.empty()) {
+      if (g->inWorld) im.world->removeCollisionObject(&g->object);
+      g->inWorld = false;
+      continue;
+    }
+    g->shape.recalculateLocalAabb();
+    if (!g->inWorld) {
+      im.world->addCollisionObject(&g->object);
+      g->inWorld = true;
+    } else {
+      // Static objects are left out of the per-step bounds refresh.
+      im.world->updateSingleAabb(&g->object);
+    }
+  }
 }
 
 void PhysicsWorld::ApplyKinematic(RigidBody* b) {

@@ -98,7 +98,8 @@ bool RayEntersBox(const btTransform& t, const btVector3& h, const btVector3& fro
 
 // The broadphase walk of a ray: boxes are tested exactly, every other shape by Bullet.
 struct BroadphaseRay : btBroadphaseRayCallback {
-  BroadphaseRay(const btVector3& from, const btVector3& to, RayCallback& cb) : from(from), to(to), cb(cb) {
+  BroadphaseRay(const btVector3& from, const btVector3& to, RayCallback& cb, btAlignedObjectArray<const btDbvtNode*>& stack)
+      : from(from), to(to), cb(cb), stack(stack) {
     fromT.setIdentity();
     fromT.setOrigin(from);
     toT.setIdentity();
@@ -119,26 +120,50 @@ struct BroadphaseRay : btBroadphaseRayCallback {
       Box(o, o->getWorldTransform(), static_cast<const btBoxShape*>(shape), nullptr);
     } else if (shape->isCompound()) {
       auto* comp = static_cast<const btCompoundShape*>(shape);
-      for (int i = 0; i < comp->getNumChildShapes(); ++i) {
-        const btCollisionShape* child = comp->getChildShape(i);
-        const btTransform t = o->getWorldTransform() * comp->getChildTransform(i);
-        btCollisionWorld::LocalShapeInfo info;
-        info.m_shapePart = -1;
-        info.m_triangleIndex = i;
-        if (child->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-          Box(o, t, static_cast<const btBoxShape*>(child), &info);
-        } else {
-          ChildOf forward(cb, i);
-          btCollisionObjectWrapper wrap(nullptr, child, o, t, -1, i);
-          btCollisionWorld::rayTestSingleInternal(fromT, toT, &wrap, forward);
-          cb.m_closestHitFraction = std::min(cb.m_closestHitFraction, forward.m_closestHitFraction);
+      if (const btDbvt* tree = comp->getDynamicAabbTree()) {
+        // A merged static group: only the children whose bounds the ray crosses.
+        const btTransform inv = o->getWorldTransform().inverse();
+        const btVector3 a = inv * from, b = inv * to;
+        const btVector3 dir = (b - a).normalized();
+        btVector3 dirInv;
+        unsigned signs[3];
+        for (int i = 0; i < 3; ++i) {
+          dirInv[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+          signs[i] = dirInv[i] < 0;
         }
+        Leaves leaves{*this, o, comp};
+        tree->rayTestInternal(tree->m_root, a, b, dirInv, signs, dir.dot(b - a), btVector3(0, 0, 0),
+                              btVector3(0, 0, 0), stack, leaves);
+      } else {
+        for (int i = 0; i < comp->getNumChildShapes(); ++i) Child(o, comp, i);
       }
     } else {
       btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), cb);
     }
     return true;
   }
+  void Child(const btCollisionObject* o, const btCompoundShape* comp, int i) {
+    const btCollisionShape* child = comp->getChildShape(i);
+    const btTransform t = o->getWorldTransform() * comp->getChildTransform(i);
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = -1;
+    info.m_triangleIndex = i;
+    if (child->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      Box(o, t, static_cast<const btBoxShape*>(child), &info);
+    } else {
+      ChildOf forward(cb, i);
+      btCollisionObjectWrapper wrap(nullptr, child, o, t, -1, i);
+      btCollisionWorld::rayTestSingleInternal(fromT, toT, &wrap, forward);
+      cb.m_closestHitFraction = std::min(cb.m_closestHitFraction, forward.m_closestHitFraction);
+    }
+  }
+  struct Leaves : btDbvt::ICollide {
+    Leaves(BroadphaseRay& ray, const btCollisionObject* o, const btCompoundShape* comp) : ray(ray), o(o), comp(comp) {}
+    void Process(const btDbvtNode* leaf) override { ray.Child(o, comp, leaf->dataAsInt); }
+    BroadphaseRay& ray;
+    const btCollisionObject* o;
+    const btCompoundShape* comp;
+  };
   void Box(const btCollisionObject* o, const btTransform& t, const btBoxShape* box,
            btCollisionWorld::LocalShapeInfo* info) {
     btScalar f;
@@ -167,11 +192,12 @@ struct BroadphaseRay : btBroadphaseRayCallback {
   btVector3 from, to;
   btTransform fromT, toT;
   RayCallback& cb;
+  btAlignedObjectArray<const btDbvtNode*>& stack;
 };
 
-void CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to, RayCallback& cb) {
-  BroadphaseRay ray(from, to, cb);
-  world.getBroadphase()->rayTest(from, to, ray);
+void CastRay(PhysicsWorld::Impl& im, const btVector3& from, const btVector3& to, RayCallback& cb) {
+  BroadphaseRay ray(from, to, cb, im.rayStack);
+  im.world->getBroadphase()->rayTest(from, to, ray);
 }
 
 }  // namespace
@@ -184,7 +210,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dir, RaycastHit& hit,
   float len = std::min(maxDistance, 1.0e6f);
   btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
   RayCallback cb(from, to, layerMask, hitTriggers, nullptr);
-  CastRay(*impl_->world, from, to, cb);
+  CastRay(*impl_, from, to, cb);
   if (!cb.hasHit()) return false;
   hit = cb.best;
   return true;
@@ -205,7 +231,7 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& dir, std::vector<Ra
   float len = std::min(maxDistance, 1.0e6f);
   btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
   RayCallback cb(from, to, layerMask, hitTriggers, &hits);
-  CastRay(*impl_->world, from, to, cb);
+  CastRay(*impl_, from, to, cb);
   std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return static_cast<int>(hits.size());
 }

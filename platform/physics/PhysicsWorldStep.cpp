@@ -143,11 +143,10 @@ void PhysicsWorld::PreStep(float dt) {
   }
 
   // Triggers ride along with their bodies.
-  for (Collider* c : im.colliders)
-    if (c->object_ && c->owner_) {
-      Node* n = c->node();
-      c->object_->setWorldTransform(ToBt(n->Position() + n->Rotation() * c->offset_, n->Rotation()));
-    }
+  for (Collider* c : im.riders) {
+    Node* n = c->node();
+    c->object_->setWorldTransform(ToBt(n->Position() + n->Rotation() * c->offset_, n->Rotation()));
+  }
 
   // Joints: re-aimed axes and live settings.
   for (Joint* j : im.joints) {
@@ -195,11 +194,10 @@ void PhysicsWorld::WriteBack() {
     n->SetPositionAndRotation(ToVec(rb->getCenterOfMassPosition()) - rot * b->appliedCom_, rot);
   }
   for (RigidBody* b : im.bodies) b->nodeVersion_ = b->node()->TransformVersion();
-  for (Collider* c : im.colliders)
-    if (c->object_ && c->owner_) {
-      Node* n = c->node();
-      c->object_->setWorldTransform(ToBt(n->Position() + n->Rotation() * c->offset_, n->Rotation()));
-    }
+  for (Collider* c : im.riders) {
+    Node* n = c->node();
+    c->object_->setWorldTransform(ToBt(n->Position() + n->Rotation() * c->offset_, n->Rotation()));
+  }
 }
 
 void PhysicsWorld::FixedStep(Engine&, float dt) {

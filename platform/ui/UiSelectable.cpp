@@ -23,7 +23,12 @@ void UiSelectable::OnPointerDown(const PointerEvent& e) {
 void UiSelectable::OnPointerUp(const PointerEvent& e) {
   if (presses_ == 0) return;
   --presses_;
-  if (!e.cancelled && IsInteractable() && ScreenRect().Contains(e.position)) OnClick(e);
+  if (!e.cancelled && IsInteractable() && ScreenRect().Contains(e.position)) {
+    // A click may unload the control's own scene (a menu button that changes scenes).
+    const auto alive = AliveToken();
+    OnClick(e);
+    if (alive.expired()) return;
+  }
   UpdateTint();
 }
 
@@ -50,7 +55,7 @@ void UiSelectable::UpdateTint() {
     targetGraphic->tint = disabledColor;
   else if (presses_ > 0)
     targetGraphic->tint = pressedColor;
-  else if (hovers_ > 0)
+  else if (hovers_ > 0 || focused_)
     targetGraphic->tint = highlightedColor;
   else
     targetGraphic->tint = normalColor;

@@ -37,6 +37,12 @@ class UiSelectable : public Behaviour,
   void OnEnable() override;
   void OnDisable() override;
   void OnLateUpdate() override { UpdateTint(); }
+  /// Keyboard or gamepad focus (UiNavigation): shown as hovered.
+  void SetFocused(bool on) {
+    focused_ = on;
+    UpdateTint();
+  }
+  bool IsFocused() const { return focused_; }
 
  protected:
   /// A pointer pressed and released on the control (not cancelled, released inside it).
@@ -47,6 +53,7 @@ class UiSelectable : public Behaviour,
  private:
   int presses_ = 0;
   int hovers_ = 0;
+  bool focused_ = false;
 };
 
 }  // namespace zel

@@ -27,6 +27,7 @@ class Node;
 class Canvas;
 class Font;
 class UiInputField;
+class UiNavigation;
 
 /// Keys the text fields react to.
 enum class UiKey { Backspace, Enter, Escape };
@@ -91,6 +92,8 @@ class UiSystem : public EngineSystem {
   void Remove(Canvas* c);
   /// Live canvases, lowest sort order first.
   std::vector<Canvas*> SortedCanvases() const;
+  /// Live keyboard and gamepad navigators, in the order they were enabled.
+  std::vector<UiNavigation*> navigators;
 
   Engine& engine() const { return engine_; }
 

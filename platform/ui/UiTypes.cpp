@@ -8,6 +8,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiInputField.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiScrollList.h"
 #include "platform/ui/UiSlider.h"
 #include "platform/ui/UiText.h"
@@ -28,6 +29,7 @@ void RegisterUiTypes() {
   TypeRegistry::Register<UiSlider>("UiSlider");
   TypeRegistry::Register<UiInputField>("UiInputField");
   TypeRegistry::Register<UiScrollList>("UiScrollList");
+  TypeRegistry::Register<UiNavigation>("UiNavigation");
   TypeRegistry::Register<VirtualJoystick>("VirtualJoystick");
   TypeRegistry::Register<ColorPicker>("ColorPicker");
   TypeRegistry::Register<UiHueGradient>("UiHueGradient");

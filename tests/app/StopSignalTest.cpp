@@ -67,7 +67,7 @@ TEST_F(StopSignal, RunStopsWithTheSignalsStatus) {
     const char* running;  // printed once the loop runs
   };
   const Case cases[] = {
-      {"headless ride", {}, {"--headless", "--duration", "3600"}, 1, "t= 1s"},
+      {"headless ride", {}, {"--headless", "--map", "0", "--duration", "3600"}, 1, "t= 1s"},
       {"window", {"SDL_VIDEODRIVER=offscreen"}, {"--width", "320", "--height", "200"}, 2, "Janela aberta"},
   };
   for (const Case& c : cases)

@@ -10,14 +10,16 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/core/SceneManager.h"
 #include "platform/render/RenderSystem.h"
 
 namespace Zelvarra {
 
 void LocalRideSpawner::OnCreate() {
   // Until the bike has had a whole frame (started, posed, framed by the camera) the ride would
-  // show an empty map, then a rider in its bind pose.
-  engine().GetSystem<zel::RenderSystem>().HoldFrames(this);
+  // show an empty map, then a rider in its bind pose. The loading screen covers the map itself
+  // and keeps drawing its progress.
+  if (!engine().scenes().GetScene("LOADING")) engine().GetSystem<zel::RenderSystem>().HoldFrames(this);
 }
 
 void LocalRideSpawner::OnStart() { StartRoutine(SpawnAfterMap()); }
@@ -26,17 +28,34 @@ zel::Routine LocalRideSpawner::SpawnAfterMap() {
   // The map scene is loaded beside this one; its respawn points reach the game record when it
   // starts, which is within the first frame.
   co_await zel::NextFrame();
-  if (Spawn()) {
-    co_await zel::NextFrame();
-    co_await zel::EndOfFrame();
-  }
-  // Shown from here, with or without a bike: a failed spawn has its message to show.
+  // Under the loading screen the map comes later: the loading routine starts the bike then.
+  if (engine().scenes().GetScene("LOADING")) co_return;
+  Spawn();
+}
+
+zel::Routine LocalRideSpawner::ShowAfterFirstFrame() {
+  co_await zel::NextFrame();
+  co_await zel::EndOfFrame();
   engine().GetSystem<zel::RenderSystem>().ReleaseFrames(this);
 }
 
 ZelController* LocalRideSpawner::Spawn() {
   // The bike lives in the map scene, which may be unloaded first: then it reads as gone.
   if (bike || !failure.empty()) return moto.get();
+  auto& render = engine().GetSystem<zel::RenderSystem>();
+  // The bike comes in the middle of a frame: that frame would draw it before its first start.
+  render.HoldFrames(this);
+  ZelController* made = MakeBike();
+  // Shown from the bike's first whole frame; at once without a bike: a failed spawn has its
+  // message to show.
+  if (made)
+    StartRoutine(ShowAfterFirstFrame());
+  else
+    render.ReleaseFrames(this);
+  return made;
+}
+
+ZelController* LocalRideSpawner::MakeBike() {
   if (!GarageSpawn::instance) {
     failure = "GarageSpawn não encontrado na cena";
     zel::Log::Error(failure);

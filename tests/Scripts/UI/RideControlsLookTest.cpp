@@ -18,9 +18,9 @@ namespace zeltest {
 namespace {
 
 /// Every button of the ride screen, by its path under the ride's canvas.
-const char* const kButtons[] = {"Controls/Throttle", "Controls/Brake", "Controls/Wheelie", "Controls/Rev",
-                                "Controls/SitStand", "Controls/Trick",  "Controls/View",    "Controls/ArrowL",
-                                "Controls/ArrowR",   "Controls/Lock",   "PauseButton"};
+const char* const kButtons[] = {"Safe/Controls/Throttle", "Safe/Controls/Brake", "Safe/Controls/Wheelie", "Safe/Controls/Rev",
+                                "Safe/Controls/SitStand", "Safe/Controls/Trick",  "Safe/Controls/View",    "Safe/Controls/ArrowL",
+                                "Safe/Controls/ArrowR",   "Safe/Controls/Lock",   "SafeTop/PauseButton"};
 
 class RideControlsLook : public RideSceneTest {
  protected:
@@ -90,10 +90,10 @@ TEST_F(NoTouchScreen, EveryButtonCarriesAnIconLegibleOnLightAndDarkScenes) {
 
 TEST_F(NoTouchScreen, IconsAndKeysStayLegibleOnFaintControlsAndHideWithThem) {
   ASSERT_EQ(fm->controlsUI->alpha, Zelvarra::SettingKeys::kDefaultUiOpacity);
-  zel::Node* icon = Button("Controls/Throttle")->Find("Icon");
-  zel::Node* key = Button("Controls/Throttle")->Find("Key");
+  zel::Node* icon = Button("Safe/Controls/Throttle")->Find("Icon");
+  zel::Node* key = Button("Safe/Controls/Throttle")->Find("Key");
   // The disc at the player's opacity, its glyph and keycap well above it.
-  EXPECT_FLOAT_EQ(zel::UiGroup::AlphaOf(Button("Controls/Throttle")), Zelvarra::SettingKeys::kDefaultUiOpacity);
+  EXPECT_FLOAT_EQ(zel::UiGroup::AlphaOf(Button("Safe/Controls/Throttle")), Zelvarra::SettingKeys::kDefaultUiOpacity);
   EXPECT_GE(zel::UiGroup::AlphaOf(icon), 0.8f);
   EXPECT_GE(zel::UiGroup::AlphaOf(key), 0.8f);
   bike->CrashBike();
@@ -108,18 +108,18 @@ TEST_F(NoTouchScreen, EachButtonShowsTheFirstKeyOfItsBinding) {
     const char* key;
   };
   const Case cases[] = {
-      {"Controls/Throttle", "Up"},   {"Controls/Brake", "Down"},  {"Controls/Wheelie", "Space"},
-      {"Controls/Rev", "Shift"},     // "LeftShift" as printed on the key
-      {"Controls/SitStand", "E"},    {"Controls/Trick", "Q"},     {"Controls/View", "C"},
-      {"Controls/ArrowL", "Left"},   {"Controls/ArrowR", "Right"}, {"PauseButton", "P"},
-      {"Controls/Lock", ""},  // the orbit lock has no key
+      {"Safe/Controls/Throttle", "Up"},   {"Safe/Controls/Brake", "Down"},  {"Safe/Controls/Wheelie", "Space"},
+      {"Safe/Controls/Rev", "Shift"},     // "LeftShift" as printed on the key
+      {"Safe/Controls/SitStand", "E"},    {"Safe/Controls/Trick", "Q"},     {"Safe/Controls/View", "C"},
+      {"Safe/Controls/ArrowL", "Left"},   {"Safe/Controls/ArrowR", "Right"}, {"SafeTop/PauseButton", "P"},
+      {"Safe/Controls/Lock", ""},  // the orbit lock has no key
   };
   for (const Case& c : cases) EXPECT_EQ(KeyOn(c.button), c.key) << c.button;
 }
 
 TEST_F(EditedBindings, AnEditedTableShowsItsOwnKey) {
-  EXPECT_EQ(KeyOn("Controls/Throttle"), "F2");
-  EXPECT_EQ(KeyOn("Controls/Brake"), "Down");
+  EXPECT_EQ(KeyOn("Safe/Controls/Throttle"), "F2");
+  EXPECT_EQ(KeyOn("Safe/Controls/Brake"), "Down");
 }
 
 TEST_F(TouchScreen, AFingerNeedsNoKeycaps) {

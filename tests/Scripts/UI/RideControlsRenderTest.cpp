@@ -91,10 +91,10 @@ TEST_P(RideControlsRender, IconsReadOnAWhiteSceneAndKeycapsShowOnlyWithoutATouch
   auto shot = Capture(touch ? "controls_touch.png" : "controls_no_touch.png");
   ASSERT_TRUE(shot);
   zel::Node* canvas = Zelvarra::FallManager::Instance->node();
-  for (const char* path : {"Controls/Throttle", "Controls/Brake", "Controls/Wheelie", "Controls/Rev"}) {
+  for (const char* path : {"Safe/Controls/Throttle", "Safe/Controls/Brake", "Safe/Controls/Wheelie", "Safe/Controls/Rev"}) {
     SCOPED_TRACE(path);
     // The joystick scheme of a touch screen shows no wheelie button.
-    if (!canvas->Find(path)->ActiveInHierarchy() && touch && std::string(path) == "Controls/Wheelie") continue;
+    if (!canvas->Find(path)->ActiveInHierarchy() && touch && std::string(path) == "Safe/Controls/Wheelie") continue;
     zel::Node* icon = canvas->Find(path)->Find("Icon");
     // At the default opacity over the white ground: the rim dark, the core white.
     auto [hi, lo] = Range(*shot, icon);

@@ -1,0 +1,19 @@
+#pragma once
+// One line on stdout whenever the active scene changes and when the ride's bike is on the map:
+// what an end-to-end run of the scene chain checks.
+#include <string>
+
+#include "platform/core/Behaviour.h"
+
+namespace zelapp {
+
+class FlowReport : public zel::Behaviour {
+ public:
+  void OnLateUpdate() override;
+
+ private:
+  std::string scene_;
+  const void* bike_ = nullptr;
+};
+
+}  // namespace zelapp
