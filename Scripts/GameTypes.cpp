@@ -18,6 +18,8 @@
 #include "Scripts/Zelvarra/Bike/DigitalSpeedo.h"
 #include "Scripts/Zelvarra/UI/GearLabel.h"
 #include "Scripts/UI/FlowTypes.h"
+#include "Scripts/UI/KeyHint.h"
+#include "Scripts/UI/PitchGauge.h"
 #include "Scripts/UI/ZelHUD.h"
 #include "Scripts/Cameras/CameraManager.h"
 #include "Scripts/InputHUB/InputBindings.h"
@@ -70,6 +72,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<DigitalSpeedo>("DigitalSpeedo");
   TypeRegistry::Register<GearLabel>("GearLabel");
   TypeRegistry::Register<ZelHUD>("ZelHUD");
+  TypeRegistry::Register<PitchGauge>("PitchGauge");
+  TypeRegistry::Register<KeyHint>("KeyHint");
   RegisterPlayerTypes();
   TypeRegistry::Register<FallManager>("FallManager");
   TypeRegistry::Register<DesafioTwin>("DesafioTwin");

@@ -19,6 +19,9 @@ namespace zelapp {
 
 namespace {
 
+/// A ride that holds its picture longer than this (10 s of frames) has failed to start.
+constexpr int kHeldFramesMax = 600;
+
 int Screenshot(zel::Engine& engine, zel::RenderSystem& rs, const WindowOptions& o) {
   // Game time advances in fixed frames, so the picture is the same on every machine: the frame
   // that ends at --at is the one captured.
@@ -28,6 +31,8 @@ int Screenshot(zel::Engine& engine, zel::RenderSystem& rs, const WindowOptions& 
   rs.present = false;
   rs.RequestCapture();
   engine.Frame(dt);
+  // A held frame is never drawn: the picture is the first one shown at or after --at.
+  for (int i = 0; i < kHeldFramesMax && rs.FramesHeld() && !RunStop::Requested(); ++i) engine.Frame(dt);
   auto img = rs.TakeCapture();
   if (!img) return Fail(ExitCode::Display, "screenshot: the frame was not captured");
   auto png = img->EncodeToPNG();

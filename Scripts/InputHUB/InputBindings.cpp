@@ -70,17 +70,26 @@ bool GamepadButtonFromName(const std::string& name, GamepadButton& out) {
   return false;
 }
 
+const InputBinding* InputBindings::Find(std::string_view control) const {
+  for (const auto& [name, b] : Table(*this))
+    if (control == name) return b;
+  return nullptr;
+}
+
+std::string KeyDisplayName(const std::string& name) {
+  // The table's names are the code's; a keycap shows what is printed on the key.
+  const std::pair<const char*, const char*> shown[] = {
+      {"LeftShift", "Shift"}, {"RightShift", "Shift"}, {"LeftCtrl", "Ctrl"},   {"RightCtrl", "Ctrl"},
+      {"LeftAlt", "Alt"},     {"RightAlt", "Alt"},     {"Return", "Enter"},    {"Escape", "Esc"},
+      {"Backspace", "Bksp"},
+  };
+  for (const auto& [from, to] : shown)
+    if (name == from) return to;
+  return name;
+}
+
 zel::Result<void> InputBindings::Resolve() {
-  const std::array<std::pair<const char*, InputBinding*>, 10> all{{{"throttle", &throttle},
-                                                                    {"brake", &brake},
-                                                                    {"left", &left},
-                                                                    {"right", &right},
-                                                                    {"wheelie", &wheelie},
-                                                                    {"rev", &rev},
-                                                                    {"ride", &ride},
-                                                                    {"trick", &trick},
-                                                                    {"view", &view},
-                                                                    {"pause", &pause}}};
+  const auto all = Table(*this);
   std::array<std::vector<Key>, 10> keys;
   std::array<std::vector<GamepadButton>, 10> buttons;
   for (size_t i = 0; i < all.size(); ++i) {

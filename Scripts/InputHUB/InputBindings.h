@@ -3,7 +3,11 @@
 // from assets/input/bindings.json; an options screen may edit the names and call Resolve().
 // Key names are those of KeyFromName ("W", "Up", "Space", "LeftShift", ...), button names
 // those of GamepadButtonFromName ("A", "RightShoulder", "DpadLeft", ...).
+#include <array>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/AssetStore.h"
@@ -42,11 +46,32 @@ class InputBindings : public zel::Asset {
   /// Turns the names into codes; fails naming the first unknown name (the codes are then left
   /// as they were, so a bad edit never unbinds the controls).
   zel::Result<void> Resolve();
+  /// The binding of a control by its name in the table ("throttle", "view", ...); null for none.
+  const InputBinding* Find(std::string_view control) const;
 
   /// The asset loader: a strict JSON record whose names must all resolve.
   static zel::Result<std::unique_ptr<InputBindings>> Load(zel::Engine& engine, const std::string& path);
+
+ private:
+  /// Every control with its name in the table.
+  template <class Self>
+  static auto Table(Self& s) {
+    using B = std::conditional_t<std::is_const_v<Self>, const InputBinding*, InputBinding*>;
+    return std::array<std::pair<const char*, B>, 10>{{{"throttle", &s.throttle},
+                                                      {"brake", &s.brake},
+                                                      {"left", &s.left},
+                                                      {"right", &s.right},
+                                                      {"wheelie", &s.wheelie},
+                                                      {"rev", &s.rev},
+                                                      {"ride", &s.ride},
+                                                      {"trick", &s.trick},
+                                                      {"view", &s.view},
+                                                      {"pause", &s.pause}}};
+  }
 };
 
+/// What a keycap shows for a key name of the table ("LeftShift" reads "Shift").
+std::string KeyDisplayName(const std::string& name);
 /// zel::Key::None for an unknown name.
 zel::Key KeyFromName(const std::string& name);
 /// false for an unknown name.

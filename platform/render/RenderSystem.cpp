@@ -152,7 +152,27 @@ Camera* RenderSystem::MainCamera() const {
   return best;
 }
 
+void RenderSystem::HoldFrames(const Component* holder) {
+  if (holder && std::find(holders_.begin(), holders_.end(), holder) == holders_.end()) holders_.push_back(holder);
+}
+
+void RenderSystem::ReleaseFrames(const Component* holder) {
+  std::erase_if(holders_, [holder](const Weak<const Component>& h) { return !h || h == holder; });
+}
+
+bool RenderSystem::FramesHeld() const {
+  for (const auto& h : holders_)
+    if (h) return true;
+  return false;
+}
+
 void RenderSystem::Render(Engine&) {
+  if (FramesHeld()) {
+    // The UI filled this frame's list all the same; a held frame draws none of it.
+    overlay_.Clear();
+    return;
+  }
+  ++framesShown_;
   if (!backend_) {
     overlay_.Clear();
     return;

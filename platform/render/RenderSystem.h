@@ -10,11 +10,13 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
+#include "platform/core/Weak.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/render/RenderSettings.h"
 
 namespace zel {
 
+class Component;
 class Engine;
 class Camera;
 class MeshRenderer;
@@ -90,6 +92,16 @@ class RenderSystem : public EngineSystem {
   /// Reads a whole target (null: the screen) into a new RGBA texture.
   std::unique_ptr<Texture> ReadTarget(RenderTexture* rt);
 
+  /// Keeps the picture on screen as it is (nothing drawn, captured or presented) while `holder`
+  /// lives and has not released it: a frame half built (a bike spawned, not yet posed) is never
+  /// shown. A destroyed holder releases by itself.
+  void HoldFrames(const Component* holder);
+  void ReleaseFrames(const Component* holder);
+  /// True while some live holder keeps the picture.
+  bool FramesHeld() const;
+  /// Frames drawn (or, headless, that would have been drawn) since the engine started.
+  long framesShown() const { return framesShown_; }
+
   /// The next Render() also reads the finished screen image back (before presenting it).
   void RequestCapture() { captureRequested_ = true; }
   /// The image read by the last requested capture (null when none or headless).
@@ -152,6 +164,8 @@ class RenderSystem : public EngineSystem {
   std::vector<std::unique_ptr<StaticBatch>> batches_;
   std::unique_ptr<Texture> capture_;
   bool captureRequested_ = false;
+  std::vector<Weak<const Component>> holders_;
+  long framesShown_ = 0;
   RenderTexture* active_ = nullptr;
   // A freed scene's address can come back for the next one: the name tells them apart.
   const Scene* lightingScene_ = nullptr;

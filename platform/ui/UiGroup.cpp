@@ -1,5 +1,7 @@
 #include "platform/ui/UiGroup.h"
 
+#include <algorithm>
+
 #include "platform/core/Node.h"
 #include "platform/ui/UiNodeUtil.h"
 
@@ -12,12 +14,14 @@ bool UiGroup::TakesPointers(const Node* n) {
 }
 
 float UiGroup::AlphaOf(const Node* n) {
-  float a = 1.0f;
-  for (const Node* p = n; p; p = p->parent())
-    AnyLive<UiGroup>(p, [&](UiGroup* g) {
-      a *= Clamp01(g->alpha);
-      return false;
-    });
+  if (!n) return 1.0f;
+  // From the root down, so that a floor lifts what the groups above it made faint.
+  float a = AlphaOf(n->parent());
+  AnyLive<UiGroup>(n, [&](UiGroup* g) {
+    a *= Clamp01(g->alpha);
+    if (a > 0.0f) a = std::max(a, Clamp01(g->minAlpha));
+    return false;
+  });
   return a;
 }
 

@@ -84,6 +84,7 @@ void DrawNode(Node* n, const Rect2D& parent, UiDrawContext& ctx, float alpha, bo
   if (!isRoot && n->GetComponent<Canvas>()) return;
   AnyLive<UiGroup>(n, [&](UiGroup* g) {
     alpha *= Clamp01(g->alpha);
+    if (alpha > 0.0f) alpha = std::max(alpha, Clamp01(g->minAlpha));
     return false;
   });
   if (alpha <= 0.0f) return;

@@ -11,8 +11,16 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/RenderSystem.h"
 
 namespace Zelvarra {
+
+void LocalRideSpawner::OnCreate() {
+  // Until the bike has had a whole frame (started, posed, framed by the camera) the ride would
+  // show an empty map, then a rider in its bind pose. The loading screen covers the map itself
+  // and keeps drawing its progress.
+  if (!engine().scenes().GetScene("LOADING")) engine().GetSystem<zel::RenderSystem>().HoldFrames(this);
+}
 
 void LocalRideSpawner::OnStart() { StartRoutine(SpawnAfterMap()); }
 
@@ -25,9 +33,29 @@ zel::Routine LocalRideSpawner::SpawnAfterMap() {
   Spawn();
 }
 
+zel::Routine LocalRideSpawner::ShowAfterFirstFrame() {
+  co_await zel::NextFrame();
+  co_await zel::EndOfFrame();
+  engine().GetSystem<zel::RenderSystem>().ReleaseFrames(this);
+}
+
 ZelController* LocalRideSpawner::Spawn() {
   // The bike lives in the map scene, which may be unloaded first: then it reads as gone.
   if (bike || !failure.empty()) return moto.get();
+  auto& render = engine().GetSystem<zel::RenderSystem>();
+  // The bike comes in the middle of a frame: that frame would draw it before its first start.
+  render.HoldFrames(this);
+  ZelController* made = MakeBike();
+  // Shown from the bike's first whole frame; at once without a bike: a failed spawn has its
+  // message to show.
+  if (made)
+    StartRoutine(ShowAfterFirstFrame());
+  else
+    render.ReleaseFrames(this);
+  return made;
+}
+
+ZelController* LocalRideSpawner::MakeBike() {
   if (!GarageSpawn::instance) {
     failure = "GarageSpawn não encontrado na cena";
     zel::Log::Error(failure);
@@ -56,6 +84,7 @@ ZelController* LocalRideSpawner::Spawn() {
 }
 
 void LocalRideSpawner::OnDestroy() {
+  engine().GetSystem<zel::RenderSystem>().ReleaseFrames(this);
   // The spawner owns the bike it made, as a networked player does.
   if (CameraManager::instance && CameraManager::instance->zelcam && CameraManager::instance->zelcam->bike == moto)
     CameraManager::instance->zelcam->initialized = false;

@@ -3,7 +3,8 @@
 // are known it creates the chosen bike through the bike spawner, puts it on the map's start and
 // hands it to the input hub, the fall screen and the chase camera, as the local player's own
 // copy does when its bike index arrives. Under the loading screen it waits for the loading
-// routine to call Spawn once the map is there.
+// routine to call Spawn once the map is there. The picture is held until the bike's first whole
+// frame.
 #include <string>
 
 #include "Scripts/GameData/GameData.h"
@@ -31,6 +32,7 @@ class LocalRideSpawner : public zel::Behaviour {
   /// Why the bike could not be spawned ("" while none failed): the ride has no bike to go on with.
   std::string failure;
 
+  void OnCreate() override;
   void OnStart() override;
   void OnDestroy() override;
 
@@ -39,6 +41,10 @@ class LocalRideSpawner : public zel::Behaviour {
 
  private:
   zel::Routine SpawnAfterMap();
+  /// Spawn's work: the bike made and handed over, or `failure` set.
+  ZelController* MakeBike();
+  /// Lets the picture be shown once the spawned bike has had a whole frame.
+  zel::Routine ShowAfterFirstFrame();
 };
 
 }  // namespace Zelvarra

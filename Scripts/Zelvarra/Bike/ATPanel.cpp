@@ -4,6 +4,7 @@
 
 #include "Scripts/GameData/GameData.h"
 #include "Scripts/Zelvarra/Bike/GearLabels.h"
+#include "Scripts/Zelvarra/Bike/DashReading.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "platform/core/Node.h"
 #include "platform/render/Material.h"
@@ -39,7 +40,7 @@ void ATPanel::OnDestroy() {
 
 void ATPanel::Tick(int /*v*/, int g) {
   if (bike) {
-    const float s = std::fabs(bike->bikeSpeed);
+    const float s = std::fabs(DashReading::Speed(*bike));
     if (std::isfinite(s)) {
       const std::string text = std::to_string(static_cast<long long>(s));
       if (speed1) speed1->text = text;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Scripts/Zelvarra/Bike/DashReading.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
@@ -18,7 +19,7 @@ float AnalogSpeedo::NeedleAngle(float bikeSpeed, float maxspeed, float maxAngle)
 
 void AnalogSpeedo::OnUpdate() {
   if (!moto || !speedo) return;
-  speedo->SetLocalRotation(zel::Euler(0.0f, NeedleAngle(moto->bikeSpeed, moto->maxspeed, maxAngle), 0.0f));
+  speedo->SetLocalRotation(zel::Euler(0.0f, NeedleAngle(DashReading::Speed(*moto), moto->maxspeed, maxAngle), 0.0f));
 }
 
 }  // namespace Zelvarra

@@ -1,5 +1,6 @@
 #include "Scripts/Zelvarra/Bike/AnalogTacho.h"
 
+#include "Scripts/Zelvarra/Bike/DashReading.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
@@ -14,7 +15,7 @@ float AnalogTacho::NeedleAngle(float smtThrottle, float rpmN, float bikeSpeed, f
 
 void AnalogTacho::OnUpdate() {
   if (!moto || !rpm) return;
-  rpm->SetLocalRotation(zel::Euler(0.0f, NeedleAngle(moto->smtThrottle, moto->rpmN, moto->bikeSpeed, maxAngle), 0.0f));
+  rpm->SetLocalRotation(zel::Euler(0.0f, NeedleAngle(DashReading::Throttle(*moto), moto->rpmN, DashReading::Speed(*moto), maxAngle), 0.0f));
 }
 
 }  // namespace Zelvarra

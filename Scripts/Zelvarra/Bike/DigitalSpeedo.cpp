@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Scripts/Zelvarra/Bike/DashReading.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "platform/core/Node.h"
 #include "platform/render/TextLabel3D.h"
@@ -18,7 +19,7 @@ std::string DigitalSpeedo::SpeedText(float bikeSpeed) {
 
 void DigitalSpeedo::OnUpdate() {
   if (!moto || !speedo) return;
-  speedo->text = SpeedText(moto->bikeSpeed);
+  speedo->text = SpeedText(DashReading::Speed(*moto));
 }
 
 }  // namespace Zelvarra

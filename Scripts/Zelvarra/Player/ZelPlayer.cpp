@@ -60,6 +60,13 @@ void ZelPlayer::StartPlayer() {
   // hold the state's rotation before the first frame rather than wait for the first blend.
   const int i = static_cast<int>(state);
   if (rd && i >= 0 && i < static_cast<int>(rd->hipsRot.size())) hiprot = rd->hipsRot[static_cast<size_t>(i)];
+  // The body starts seated in its state: weights eased in from 0 would show the rider's first
+  // half second floating onto the bike from the bind pose.
+  const Vec3 body = BodyWeightsFor(state);
+  SetBodyWeight(body.x, body.y, body.z);
+  hipWeight = tgtHipWeight;
+  chestWeight = tgtChestWeight;
+  headWeight = tgtHeadWeight;
   lastBlendState_ = state;
   started_ = true;
 }
@@ -146,6 +153,11 @@ void ZelPlayer::SitOrStand() { targetSitStanding = targetSitStanding > 0.5f ? 0.
 void ZelPlayer::ResetTriggers() {
   if (!anim) return;
   for (const char* name : {"Idle", "Riding", "Reverse", "TrickA", "TrickB"}) anim->ResetTrigger(name);
+}
+
+Vec3 ZelPlayer::BodyWeightsFor(AnimState s) {
+  // Reversing and the one-handed trick free the chest and head from their aims.
+  return s == AnimState::Reversing || s == AnimState::TrickB ? Vec3(1, 0, 0) : Vec3(1, 1, 1);
 }
 
 void ZelPlayer::SetBodyWeight(float hipsW, float chestW, float headW) {
@@ -378,36 +390,32 @@ void ZelPlayer::OnLateUpdate() {
   if (!started_) return;
   canChangeState = !anim || anim->GetAnimatorTransitionInfo(0).normalizedTime == 0.0f;
   if (EDITMODE) currentState = std::string(AnimStateName(state));
+  const Vec3 body = BodyWeightsFor(state);
+  SetBodyWeight(body.x, body.y, body.z);
   switch (state) {
     case AnimState::Idle:
       tgtHandDir = -0.6f;
-      SetBodyWeight(1, 1, 1);
       HandleIdle();
       break;
     case AnimState::Reversing:
       tgtHandDir = -0.6f;
-      SetBodyWeight(1, 0, 0);
       HandleReverse();
       break;
     case AnimState::Riding:
     case AnimState::RidingStanding:
       tgtHandDir = -1.0f;
-      SetBodyWeight(1, 1, 1);
       HandleRiding();
       break;
     case AnimState::wheelie:
     case AnimState::wheelieStanding:
-      SetBodyWeight(1, 1, 1);
       HandleWheelie();
       break;
     case AnimState::TrickA:
       tgtHandDir = 1.0f;
-      SetBodyWeight(1, 1, 1);
       HandleTrickA();
       break;
     case AnimState::TrickB:
       tgtHandDir = 1.0f;
-      SetBodyWeight(1, 0, 0);
       HandleTrickB();
       break;
   }

@@ -129,6 +129,8 @@ class ZelPlayer : public zel::Behaviour {
   void SitOrStand();
   void ResetTriggers();
   void SetBodyWeight(float hipsW, float chestW, float headW);
+  /// Target weights (hips, chest, head) of the body's constraints in a state.
+  static zel::Vec3 BodyWeightsFor(AnimState s);
 
   /// The crash hand-over (local bike only): true gives the body to the ragdoll, false takes it back.
   void SwitchAnimRagdoll(bool crashed);

@@ -51,10 +51,11 @@ void FallManager::DisableControls(ZelController* bike) {
 void FallManager::ShowFallScreen(ZelController* bike) {
   if (!IsLocal(bike)) return;
   fallScreenFor = bike;
-  // The physics step stops with the crash and leaves the crash speed on the HUD; the bike lies still now.
-  if (bike->gamedata) bike->gamedata->UpdateSpeed(0.0f, bike->currGear);
   ShowButtonsForHearts();
   if (fallUI) fallUI->SetActive(true);
+  // The physics step stops with the crash and leaves the crash speed on the HUD; the bike lies
+  // still now (the dash reads 0 from the screen being up).
+  if (bike->gamedata) bike->gamedata->UpdateSpeed(0.0f, bike->currGear);
 }
 
 void FallManager::ShowButtonsForHearts() {

@@ -7,7 +7,11 @@
 
 #include "Scripts/GameData/GameData.h"
 #include "Scripts/GameTypes.h"
+#include "Scripts/Cameras/CameraManager.h"
 #include "Scripts/Multiplayer/New/LocalRideSpawner.h"
+#include "Scripts/Zelvarra/Bike/ZelController.h"
+#include "Scripts/Zelvarra/Camera/ZelCam.h"
+#include "Scripts/Zelvarra/Player/ZelPlayer.h"
 #include "Scripts/UI/GameLoading.h"
 #include "Scripts/UI/Geral.h"
 #include "platform/core/Log.h"
@@ -16,6 +20,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
+#include "platform/anim/TwoBoneIKConstraint.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiToggle.h"
@@ -120,6 +126,32 @@ TEST_F(SceneFlowTest, LoadingRoutineStepsTextsAndProgressInBothLanguages) {
     EXPECT_NE(Spawner()->moto, nullptr);
     engine.scenes().LoadSceneNow("MENU");
   }
+}
+
+TEST_F(SceneFlowTest, NoFrameShowsTheRideBeforeItsBikeIsPosedAndFramed) {
+  auto& render = engine.GetSystem<zel::RenderSystem>();
+  auto loading = engine.scenes().LoadSceneNow("LOADING");
+  ASSERT_TRUE(loading) << loading.error();
+  Find<GameLoading>(engine, "LOADING")->mapSceneOverride = "MAP_TEST";
+  int rideFrames = 0;
+  for (int i = 0; i < 600 && rideFrames < 5; ++i) {
+    const long shown = render.framesShown();
+    Frames(1);
+    if (render.framesShown() == shown) continue;
+    // The loading screen covers the ride while it is there.
+    if (engine.scenes().GetScene("LOADING")) continue;
+    SCOPED_TRACE("ride frame " + std::to_string(rideFrames));
+    ++rideFrames;
+    Zelvarra::LocalRideSpawner* spawner = Spawner();
+    ASSERT_TRUE(spawner && spawner->moto) << "a map with no bike on it";
+    Zelvarra::ZelPlayer* rider = spawner->moto->player;
+    ASSERT_NE(rider, nullptr);
+    for (zel::TwoBoneIKConstraint* arm : {rider->armLIK, rider->armRIK})
+      EXPECT_LT(glm::length(arm->tip->Position() - arm->target->Position()), 0.05f) << "a hand off its grip";
+    ASSERT_TRUE(Zelvarra::CameraManager::instance && Zelvarra::CameraManager::instance->zelcam);
+    EXPECT_TRUE(Zelvarra::CameraManager::instance->zelcam->initialized) << "the camera not yet on the bike";
+  }
+  EXPECT_EQ(rideFrames, 5);
 }
 
 TEST_F(SceneFlowTest, SelectMapLogsTheMapAndTheRideLoadsIt) {

@@ -150,6 +150,40 @@ TEST_F(Drawing, TheFocusedControlIsFramedOverItsGraphics) {
   EXPECT_EQ(after.quads().size(), 2u);
 }
 
+TEST_F(Drawing, AGroupsFloorLiftsAFaintParentButHidesWithIt) {
+  Node* canvas = MakeCanvas();
+  Node* panel = MakeBox(canvas, "Controls", {200, 200}, {200, 100});
+  auto* controls = panel->AddComponent<UiGroup>();
+  Node* glyph = MakeBox(panel, "Icon", {100, 50}, {100, 50});
+  auto* icon = glyph->AddComponent<UiGroup>();
+  icon->minAlpha = 0.7f;
+  struct Case {
+    const char* what;
+    float controls, iconAlpha;
+    float panel, glyph;  // drawn opacities; -1: not drawn
+  };
+  const Case cases[] = {
+      {"faint controls: the glyph at its floor", 0.3f, 1.0f, 0.3f, 0.7f},
+      {"opaque controls: the glyph above its floor", 1.0f, 1.0f, 1.0f, 1.0f},
+      {"the glyph's own fade applies before the floor", 0.9f, 0.5f, 0.9f, 0.7f},
+      {"controls hidden: the glyph with them", 0.0f, 1.0f, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    controls->alpha = c.controls;
+    icon->alpha = c.iconAlpha;
+    DrawList2D list;
+    ui.BuildDrawList(list);
+    if (c.panel < 0) {
+      EXPECT_TRUE(list.quads().empty());
+      continue;
+    }
+    ASSERT_EQ(list.quads().size(), 2u);
+    EXPECT_FLOAT_EQ(list.quads()[0].color.a, c.panel);
+    EXPECT_FLOAT_EQ(list.quads()[1].color.a, c.glyph);
+  }
+}
+
 TEST_F(Drawing, TextIsLaidOutInItsBox) {
   if (!ui.font()) GTEST_SKIP() << "no interface font on this machine";
   Node* canvas = MakeCanvas();

@@ -184,19 +184,23 @@ TEST_F(RiderStand, AnimOnlyZeroesEveryConstraintEveryFrame) {
   }
 }
 
-TEST_F(RiderStand, BodyWeightsMoveAtTwoPerSecondAndLimbsFollowTheClip) {
-  EXPECT_LT(rider->hipWeight, 0.1f);
-  Frame(10);  // 0.2 s
-  EXPECT_NEAR(rider->hipWeight, 0.42f, 0.03f);
-  Frame(40);
+TEST_F(RiderStand, BodyStartsSeatedThenWeightsMoveAtTwoPerSecondAndLimbsFollowTheClip) {
+  // Eased in from 0, the first half second showed the rider floating onto the seat.
+  EXPECT_EQ(rider->hipWeight, 1.0f);
+  EXPECT_EQ(rider->chestWeight, 1.0f);
+  EXPECT_EQ(rider->headWeight, 1.0f);
+  Frame(50);
   EXPECT_EQ(rider->hipWeight, 1.0f);
   EXPECT_EQ(rider->lfootweight, 1.0f) << "the idle clip pins the feet";
   bike->bikeSpeed = -3;
-  Settle();
+  for (int i = 0; i < 60 && rider->state != AnimState::Reversing; ++i) Frame();
   ASSERT_EQ(rider->state, AnimState::Reversing);
-  Frame(60);
+  Frame(10);  // 0.2 s
+  EXPECT_NEAR(rider->chestWeight, 0.6f, 0.05f);
+  Frame(40);
   EXPECT_EQ(rider->chestWeight, 0.0f);
   EXPECT_EQ(rider->headWeight, 0.0f);
+  EXPECT_EQ(rider->hipWeight, 1.0f);
 }
 
 TEST_F(RiderStand, RightGripTwistsWithTheThrottle) {

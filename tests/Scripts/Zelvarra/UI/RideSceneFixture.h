@@ -25,22 +25,8 @@ class RideSceneTest : public EngineTest {
   static constexpr float kDt = 1.0f / 60.0f;
 
   void SetUp() override {
-    Zelvarra::RegisterGameTypes();
-    Zelvarra::RegisterRideSceneTypes();
-    Zelvarra::RegisterGameLoaders(engine);
-    auto& device = engine.GetSystem<zel::Device>();
-    device.overrideScreen = zel::Vec2(1920, 1080);
-    device.overrideSafeArea = zel::Rect2D{0, 0, 1920, 1080};
-    device.overrideGravity = false;
-    ui().SetScreen({1920, 1080});
-    auto game = engine.scenes().LoadSceneNow("GAME");
-    ASSERT_TRUE(game) << game.error();
-    auto map = engine.scenes().LoadSceneNow("MAP_TEST", zel::LoadMode::Additive);
-    ASSERT_TRUE(map) << map.error();
-    engine.scenes().SetActiveScene(map.value());
-    for (zel::Node* root : game.value()->RootNodes())
-      if (!spawner) spawner = root->GetComponent<Zelvarra::LocalRideSpawner>();
-    ASSERT_NE(spawner, nullptr);
+    LoadRide();
+    if (HasFatalFailure()) return;
     Frames(3);
     bike = spawner->moto;
     fm = Zelvarra::FallManager::Instance;
@@ -52,7 +38,29 @@ class RideSceneTest : public EngineTest {
     ASSERT_NE(fm->resetButton, nullptr);
     ASSERT_NE(fm->restartButton, nullptr);
   }
+  /// The two scenes loaded and the spawner found; no frame run yet.
+  void LoadRide() {
+    Zelvarra::RegisterGameTypes();
+    Zelvarra::RegisterRideSceneTypes();
+    Zelvarra::RegisterGameLoaders(engine);
+    auto& device = engine.GetSystem<zel::Device>();
+    device.overrideScreen = zel::Vec2(1920, 1080);
+    device.overrideSafeArea = zel::Rect2D{0, 0, 1920, 1080};
+    device.overrideGravity = false;
+    ui().SetScreen({1920, 1080});
+    BeforeLoad();
+    auto game = engine.scenes().LoadSceneNow("GAME");
+    ASSERT_TRUE(game) << game.error();
+    auto map = engine.scenes().LoadSceneNow("MAP_TEST", zel::LoadMode::Additive);
+    ASSERT_TRUE(map) << map.error();
+    engine.scenes().SetActiveScene(map.value());
+    for (zel::Node* root : game.value()->RootNodes())
+      if (!spawner) spawner = root->GetComponent<Zelvarra::LocalRideSpawner>();
+    ASSERT_NE(spawner, nullptr);
+  }
 
+  /// Runs with the loaders registered, before the scenes load (device answers, edited assets).
+  virtual void BeforeLoad() {}
   zel::UiSystem& ui() { return engine.GetSystem<zel::UiSystem>(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Frame(kDt);

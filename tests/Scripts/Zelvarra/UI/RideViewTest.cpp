@@ -1,13 +1,18 @@
 // What the rider sees and hears in the ride scene: the engine heard from the camera wherever the
-// ride goes, the first-person body, and a crash that keeps its view, its Idle rider and a HUD
-// that reads 0 once the bike lies still.
+// ride goes, the first-person body, and a crash that keeps its view, its Idle rider, and a HUD
+// and dash that read 0 once the bike lies still.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Scripts/Cameras/CameraManager.h"
 #include "Scripts/UI/ZelHUD.h"
+#include "Scripts/Zelvarra/Bike/ATPanel.h"
+#include "Scripts/Zelvarra/Bike/AnalogSpeedo.h"
+#include "Scripts/Zelvarra/Bike/AnalogTacho.h"
+#include "Scripts/Zelvarra/Bike/DigitalSpeedo.h"
 #include "Scripts/Zelvarra/Player/ZelPlayer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
@@ -50,6 +55,21 @@ class RideView : public RideSceneTest {
     bike->ResetBike(false);
     SettleReset();
     Frames(60);
+  }
+  /// Every instrument on the bike reads nothing: digits, needles and the dash panel's texts.
+  void ExpectDashAtRest() {
+    Frames(1);
+    auto* digital = bike->node()->GetComponent<Zelvarra::DigitalSpeedo>();
+    auto* speedo = bike->node()->GetComponent<Zelvarra::AnalogSpeedo>();
+    auto* tacho = bike->node()->GetComponent<Zelvarra::AnalogTacho>();
+    auto* panel = bike->node()->GetComponent<Zelvarra::ATPanel>();
+    ASSERT_TRUE(digital && speedo && tacho && panel);
+    EXPECT_EQ(digital->speedo->text, "0");
+    EXPECT_EQ(panel->speed1->text, "0");
+    EXPECT_EQ(panel->speed2->text, "0");
+    // A needle at rest has no turn about its axis.
+    EXPECT_GT(std::abs(speedo->speedo->LocalRotation().w), 0.99999f) << "speed needle";
+    EXPECT_GT(std::abs(tacho->rpm->LocalRotation().w), 0.99999f) << "engine needle";
   }
   std::vector<zel::Vec3> points;
   std::vector<zel::Quat> dirs;
@@ -122,14 +142,22 @@ TEST_F(RideView, CrashKeepsItsViewItsIdleRiderAndAHudAtZero) {
   Press(zel::Key::C);  // the view binding while the ragdoll has the body
   EXPECT_FALSE(CameraManager::instance->IsFPV());
   for (zel::Node* m : Rider()->playermesh) EXPECT_FALSE(m->ActiveSelf()) << m->name << ": no rider beside the ragdoll";
+  auto* digital = bike->node()->GetComponent<Zelvarra::DigitalSpeedo>();
+  ASSERT_NE(digital, nullptr);
+  std::string sliding;
   for (int i = 0; i < 7 * 60 && !FallScreenShown(); ++i) {
+    sliding = digital->speedo->text;
     Frames(1);
     states.push_back(Rider()->state);
   }
   ASSERT_TRUE(FallScreenShown());
+  // On the way the digits follow the frame as it slows, not the speed the crash left behind.
+  EXPECT_LT(std::stoi(sliding), bike->bikeSpeed - 5.0f) << sliding;
   // The frozen crash speed once took the rider from Idle to Riding on the ground.
   for (AnimState s : states) EXPECT_EQ(s, AnimState::Idle);
   EXPECT_EQ(hud->speed->text, "0");
+  ASSERT_GE(std::fabs(bike->bikeSpeed), 30.0f) << "the physics step left the crash speed behind";
+  ExpectDashAtRest();
   Tap(fm->resetButton);
   SettleReset();
   ASSERT_FALSE(bike->crashed);
