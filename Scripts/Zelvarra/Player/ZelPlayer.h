@@ -23,6 +23,8 @@
 
 namespace zel {
 class RigidBody;
+class ConstraintRig;
+class MeshRenderer;
 }
 
 namespace Zelvarra {
@@ -184,6 +186,10 @@ class ZelPlayer : public zel::Behaviour {
   void SetTwinFlag(bool a);
 
   bool started_ = false;
+  // A remote rider's rigs rest while none of its meshes was drawn in the last frame.
+  void CullUnseenRigs();
+  std::vector<zel::ConstraintRig*> rigs_;
+  std::vector<zel::MeshRenderer*> looks_;
   float lean_ = 0;
   /// Degrees, from the last ReadAttitude.
   float roll_ = 0;
