@@ -2,6 +2,7 @@
 
 #include "Scripts/DesafioTwin/DesafioTwin.h"
 #include "Scripts/FPSMeter.h"
+#include "Scripts/GetImagesWithoutSprite.h"
 #include "Scripts/GameData/GameData.h"
 #include "Scripts/Garage/Base/GarageData.h"
 #include "Scripts/InputHUB/InputData.h"
@@ -43,6 +44,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/input/Input.h"
 #include "platform/device/Device.h"
+#include "Scripts/Multiplayer/DiscoveryTypes.h"
 #include "Scripts/Multiplayer/New/RideSceneTypes.h"
 
 namespace Zelvarra {
@@ -58,6 +60,7 @@ void RegisterGameTypes() {
   using zel::TypeRegistry;
   TypeRegistry::Register<ZelController>("ZelController");
   TypeRegistry::Register<FPSMeter>("FPSMeter");
+  TypeRegistry::Register<GetImagesWithoutSprite>("GetImagesWithoutSprite");
   TypeRegistry::Register<ZelFX>("ZelFX");
   zel::RegisterUiTypes();
   TypeRegistry::Register<ZelBikeSound>("ZelBikeSound");
@@ -83,6 +86,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<TouchLook>("TouchLook");
   RegisterSettingsTypes();
   RegisterFlowTypes();
+  RegisterDiscoveryTypes();
 }
 
 void RegisterGameLoaders(zel::Engine& engine) {

@@ -132,6 +132,19 @@ void AddPoseStandCommand(CLI::App& cli, PoseStandOptions& o) {
   c->add_option("--view", o.view, "Camera: left, right, front, rear or chase");
 }
 
+void AddLanScanCommand(CLI::App& cli, LanScanOptions& o) {
+  auto* c = cli.add_subcommand("lan-scan",
+                               "Browse the local network as the lobby does and print each host that answers: "
+                               "address, player name, map and version, tab-separated, one line each");
+  c->footer(ExitCodeHelp());
+  c->add_option("--seconds", o.seconds, "How long to listen, s (requests go at once and every 3 s)")
+      ->check(Finite(0.1, 3600, "s"));
+  c->add_option("--broadcast", o.broadcast,
+                "Send requests to this address too (a subnet broadcast); default 255.255.255.255, and always "
+                "every interface's own broadcast address");
+  c->add_option("--port", o.port, "The hosts' discovery port")->check(CLI::Range(1, 65535));
+}
+
 bool Is(std::string_view a, std::string_view name) {
   return a == name || (a.size() > name.size() && a.substr(0, name.size()) == name && a[name.size()] == '=');
 }
@@ -139,7 +152,9 @@ bool Is(std::string_view a, std::string_view name) {
 // The first spellings, read as the subcommands they became.
 std::vector<std::string> OldSpellingsAsSubcommands(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && (args[0] == "ride" || args[0] == "pose-stand" || args[0] == "settings")) return args;
+  if (!args.empty() && (args[0] == "ride" || args[0] == "pose-stand" || args[0] == "settings" ||
+                         args[0] == "lan-scan" || args[0] == "check-ui"))
+    return args;
   bool telemetry = false, stand = false;
   for (const std::string& a : args) {
     telemetry = telemetry || Is(a, "--telemetry");
@@ -168,6 +183,8 @@ Command ParseCommandLine(int argc, char** argv) {
   AddPoseStandCommand(cli, cmd.stand);
   CLI::App* settings = AddSettingsCommand(cli, cmd.settings);
   settings->footer(ExitCodeHelp());
+  AddLanScanCommand(cli, cmd.lanScan);
+  AddCheckUiCommand(cli, cmd.checkUi);
 
   std::vector<std::string> args = OldSpellingsAsSubcommands(argc, argv);
   std::reverse(args.begin(), args.end());  // CLI11 takes them last first
@@ -184,6 +201,8 @@ Command ParseCommandLine(int argc, char** argv) {
   if (cli.got_subcommand("ride")) cmd.kind = Command::Kind::Ride;
   else if (cli.got_subcommand("pose-stand")) cmd.kind = Command::Kind::PoseStand;
   else if (cli.got_subcommand("settings")) cmd.kind = Command::Kind::Settings;
+  else if (cli.got_subcommand("lan-scan")) cmd.kind = Command::Kind::LanScan;
+  else if (cli.got_subcommand("check-ui")) cmd.kind = Command::Kind::CheckUi;
 
   // Checks across options.
   const WindowOptions& w = cmd.game.window;

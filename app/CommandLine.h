@@ -5,6 +5,8 @@
 //   zelvarra ride --map M --bike N ...   headless ride tool: telemetry, script, autopilot, lockstep control
 //   zelvarra pose-stand --state S ...    the rider's posing stand on top of the game's options
 //   zelvarra settings list|get|set|unset the stored settings
+//   zelvarra lan-scan [--seconds N]      the hosts that answer on the local network
+//   zelvarra check-ui [--scene NAME]     interface images without a picture
 //
 // New tools add a subcommand here (AddXCommand in CommandLine.cpp) and a Kind.
 // The ride tool's first spelling (`zelvarra --headless --map M --bike N --duration S --telemetry F`)
@@ -12,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckUiCommand.h"
+#include "app/LanScan.h"
 #include "app/PoseStand.h"
 #include "app/RideStart.h"
 #include "app/SettingsCommand.h"
@@ -57,12 +61,14 @@ struct GameOptions {
 };
 
 struct Command {
-  enum class Kind { Game, Ride, PoseStand, Settings };
+  enum class Kind { Game, Ride, PoseStand, Settings, LanScan, CheckUi };
   Kind kind = Kind::Game;
   GameOptions game;
   RideToolOptions rideTool;
   PoseStandOptions stand;
   SettingsCommand settings;
+  LanScanOptions lanScan;
+  CheckUiCommand checkUi;
   /// >= 0: the parse ended the run (--help printed: 0; a bad command line: 2).
   int exit = -1;
 };

@@ -13,6 +13,7 @@ std::string ExitCodeHelp() {
          "  4    a file that cannot be read or written (telemetry, screenshot)\n"
          "  5    no window or no picture\n"
          "  6    a bad line on the control input (ride --control -)\n"
+         "  7    a network socket that cannot be opened (lan-scan)\n"
          "  130  stopped by SIGINT, 143 stopped by SIGTERM\n";
 }
 

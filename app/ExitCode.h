@@ -18,6 +18,8 @@ enum class ExitCode : int {
   Display = 5,
   /// A bad line on the control input of a lockstep ride.
   Control = 6,
+  /// A network socket cannot be opened (lan-scan).
+  Network = 7,
   /// Stopped by SIGINT or SIGTERM before the end (128 + the signal's number: 130, 143).
   Signal = 128,
 };

@@ -7,6 +7,7 @@
 #include "app/ExitCode.h"
 #include "app/FlowReport.h"
 #include "app/HeadlessLoop.h"
+#include "app/LanScan.h"
 #include "app/MapArgument.h"
 #include "app/PoseStand.h"
 #include "app/PressScript.h"
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
     case zelapp::Command::Kind::Ride: return zelapp::RunRideTool(cmd.rideTool);
     case zelapp::Command::Kind::PoseStand: return RunGame(cmd.game, &cmd.stand);
     case zelapp::Command::Kind::Settings: return zelapp::RunSettingsCommand(cmd.settings, cmd.game.dataDir);
+    case zelapp::Command::Kind::LanScan: return zelapp::RunLanScan(cmd.lanScan);
+    case zelapp::Command::Kind::CheckUi: return zelapp::RunCheckUiCommand(cmd.checkUi);
     case zelapp::Command::Kind::Game: break;
   }
   return RunGame(cmd.game, nullptr);

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 limit="${1:-3}"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${ZEL_FUZZ_JOBS:-3}" >/dev/null
+cmake --build --preset fuzz -j "${ZEL_FUZZ_JOBS:-$(nproc)}" >/dev/null
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -1,6 +1,7 @@
 #pragma once
 // The game's small toolbox: array JSON, number formatting and rounding, cached waits and a few
 // operations on scene nodes.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,10 @@
 #include "platform/core/Routine.h"
 
 namespace zel {
+class Engine;
 class Node;
+class Texture;
+class UiRect;
 }
 
 namespace Zelvarra {
@@ -46,6 +50,14 @@ class Utils {
   static void DeleteAllChildren(zel::Node* t);
   /// Child i becomes name + "_" + i with at least three digits.
   static void RenameAllChildren(zel::Node* t, const std::string& name);
+  /// The element's pivot, as a screen point, through the main camera onto the plane z = 0 in
+  /// which the screen's rectangles lie; (x, y) of that world point. Without a main camera the
+  /// screen point itself; (0, 0) when the ray misses the plane.
+  static zel::Vec2 GetWorldPositionOfCanvasElement(const zel::UiRect& element);
+  /// A new width x height RGBA texture with mipmaps: `tex` drawn scaled into a temporary 24-bit
+  /// depth target and read back (scaled bilinearly on the CPU without a GPU). Null for a size
+  /// of 0 or less.
+  static std::unique_ptr<zel::Texture> Resize(zel::Engine& engine, const zel::Texture& tex, int width, int height);
 };
 
 }  // namespace Zelvarra

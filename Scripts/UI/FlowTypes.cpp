@@ -6,6 +6,7 @@
 #include "Scripts/UI/GameLoading.h"
 #include "Scripts/UI/Geral.h"
 #include "Scripts/UI/IntroLoading.h"
+#include "Scripts/UI/MapToggles.h"
 #include "Scripts/UI/OnlineTip.h"
 #include "Scripts/UI/Tutorial.h"
 #include "platform/core/TypeRegistry.h"
@@ -20,6 +21,7 @@ void RegisterFlowTypes() {
   TypeRegistry::Register<SimpleGlobalization>("SimpleGlobalization");
   TypeRegistry::Register<OnlineTip>("OnlineTip");
   TypeRegistry::Register<Tutorial>("Tutorial");
+  TypeRegistry::Register<MapToggles>("MapToggles");
   TypeRegistry::Register<CanvasMode>("CanvasMode");
   TypeRegistry::Register<SafeArea>("SafeArea");
   Geral::RegisterActions();

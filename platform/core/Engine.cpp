@@ -339,9 +339,12 @@ size_t Engine::RoutineCount() const {
 }
 
 void Engine::CompactRoutines() {
-  if (running_) return;  // never free a frame that is executing; the next pass does it
+  // Never free a frame that is executing, nor a task whose wait predicate is running (the pass
+  // walks the tasks by index); the pass compacts when it ends.
+  if (running_) return;
   std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) {
     if (!t->done && !t->cancelled) return false;
+    t->pred = nullptr;
     if (t->root) t->root.destroy();
     return true;
   });
@@ -361,12 +364,19 @@ void Engine::RunRoutines(WaitKind phase) {
         case WaitKind::NextFrame: ready = true; break;
         case WaitKind::Seconds: ready = gameTime_ + 1e-7 >= t->until; break;
         case WaitKind::Realtime: ready = realTime_ + 1e-7 >= t->until; break;
-        case WaitKind::Until: ready = t->pred && t->pred(); break;
+        case WaitKind::Until:
+          running_ = t;
+          ready = t->pred && t->pred();
+          running_ = nullptr;
+          break;
         default: break;
       }
     }
-    if (!ready) continue;
+    // A predicate may have stopped its own routine.
+    if (!ready || t->cancelled) continue;
     t->wait = WaitKind::None;
+    // The predicate may hold references into the routine's frame: it goes before the frame can.
+    t->pred = nullptr;
     running_ = t;
     t->resume.resume();
     running_ = nullptr;

@@ -77,7 +77,21 @@ Result<void> SceneManager::Populate(Scene& s, const std::string& name) {
   return {};
 }
 
+bool SceneManager::Exists(const std::string& name) const {
+  for (auto& [n, b] : builders_)
+    if (n == name) return true;
+  return !engine_.assets().Resolve("scenes/" + name + ".json").empty();
+}
+
+Scene* SceneManager::FirstLoaded() const {
+  for (auto& s : scenes_)
+    if (s.get() != keepAlive_) return s.get();
+  return nullptr;
+}
+
 Result<Scene*> SceneManager::LoadSceneNow(const std::string& name, LoadMode mode) {
+  // A scene that is not there unloads nothing.
+  if (!Exists(name)) return Error{"scene '" + name + "' not found (scenes/" + name + ".json)"};
   if (mode == LoadMode::Single) {
     std::vector<Scene*> old;
     for (auto& s : scenes_)
@@ -93,7 +107,8 @@ Result<Scene*> SceneManager::LoadSceneNow(const std::string& name, LoadMode mode
   auto r = Populate(*raw, name);
   if (!r) {
     UnloadNow(raw);
-    active_ = prevActive && GetSceneIndex(prevActive) ? prevActive : (scenes_.empty() ? nullptr : scenes_.front().get());
+    // Never the kept-alive scene: what a later load creates would survive every scene change.
+    active_ = prevActive && GetSceneIndex(prevActive) && prevActive != keepAlive_ ? prevActive : FirstLoaded();
     return Error{r.error()};
   }
   raw->loaded_ = true;
@@ -147,12 +162,7 @@ void SceneManager::UnloadNow(Scene* s) {
       if (keepAlive_ == s) keepAlive_ = nullptr;
       break;
     }
-  if (!active_)
-    for (auto& sc : scenes_)
-      if (sc.get() != keepAlive_) {
-        active_ = sc.get();
-        break;
-      }
+  if (!active_) active_ = FirstLoaded();
 }
 
 Scene* SceneManager::ActiveOrDefault() {

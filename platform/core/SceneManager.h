@@ -73,6 +73,10 @@ class SceneManager {
 
  private:
   Result<void> Populate(Scene& s, const std::string& name);
+  /// A builder or a scene file of that name.
+  bool Exists(const std::string& name) const;
+  /// The first loaded scene other than the kept-alive one (null: none).
+  Scene* FirstLoaded() const;
   void UnloadNow(Scene* s);
   bool GetSceneIndex(Scene* s) const;
   Engine& engine_;

@@ -4,6 +4,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/net/NetworkManager.h"
+#include "platform/net/NetworkSystem.h"
 
 namespace zel {
 
@@ -73,24 +75,47 @@ void NetworkDiscovery::Poll() {
   bool truncated = false;
   // A bounded number per frame, so a flood cannot hold the frame.
   for (int i = 0; i < 64 && socket_.IsOpen() && socket_.Receive(buf, from, truncated, kMaxDatagram); ++i) {
-    if (truncated) continue;
+    if (truncated) {
+      LogDropped(from, "maior que " + std::to_string(kMaxDatagram) + " bytes");
+      continue;
+    }
     auto body = ReadHeader(buf, handshake);
-    if (!body) continue;
+    if (!body) {
+      LogDropped(from, buf.size() < 8 ? "curto demais" : "handshake diferente");
+      continue;
+    }
     WireReader r(*body);
     if (advertising_) {
       WireWriter answer;
       answer.WriteInt64(handshake);
       if (ProcessRequest(r, from, answer)) socket_.SendTo(from, answer.bytes());
+      else LogDropped(from, "pedido inválido");
     } else if (discovering_) {
       ProcessResponse(r, from);
     }
   }
 }
 
+void NetworkDiscovery::LogDropped(const Endpoint& from, const std::string& why) {
+  Log::Warning("Descoberta: datagrama de " + from.AddressText() + " ignorado: " + why);
+}
+
+bool NetworkDiscovery::ClientConnected() {
+  auto* net = engine().FindSystem<NetworkSystem>();
+  if (!net) return false;
+  return std::any_of(net->managers().begin(), net->managers().end(),
+                     [](const NetworkManager* m) { return m->isClient() && m->isConnected(); });
+}
+
 void NetworkDiscovery::OnUpdate() {
   if (!advertising_ && !discovering_) return;
   Poll();
   if (discovering_ && activeRequests && engine().time.unscaledTime >= nextRequest_) {
+    // Already in a game: nothing left to look for.
+    if (ClientConnected()) {
+      StopDiscovery();
+      return;
+    }
     SendRequest();
     nextRequest_ = engine().time.unscaledTime + std::max(0.1f, requestInterval);
   }

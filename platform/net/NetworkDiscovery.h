@@ -3,7 +3,8 @@
 /// the request body) to the broadcast address on `listenPort`; a host answers each valid
 /// request to its sender with the handshake and the response body. Datagrams with another
 /// handshake, or whose body does not decode exactly, are dropped. Sockets are polled every
-/// frame without blocking.
+/// frame without blocking. Browsing stops by itself once this engine's networking client is
+/// connected to a game. Every dropped datagram is logged once, with its sender and the reason.
 ///
 /// The game derives from this and supplies the bodies: WriteRequest / ProcessRequest on the
 /// host side, ProcessResponse on the browsing side.
@@ -68,9 +69,12 @@ class NetworkDiscovery : public Behaviour {
   virtual bool ProcessRequest(WireReader& r, const Endpoint& from, WireWriter& answer) { return r.Finish(); }
   /// Browsing side: one answer body from `from` (check r.Finish()).
   virtual void ProcessResponse(WireReader& r, const Endpoint& from) {}
+  /// The one log line of a datagram dropped at the edge.
+  static void LogDropped(const Endpoint& from, const std::string& why);
 
  private:
   void Poll();
+  bool ClientConnected();
   UdpSocket socket_;
   std::vector<uint32_t> interfaceBroadcasts_;
   bool advertising_ = false, discovering_ = false;

@@ -18,6 +18,8 @@ class NetworkSystem : public EngineSystem {
   void EndFrame(Engine&) override;
   void Add(NetworkManager* m) { managers_.push_back(m); }
   void Remove(NetworkManager* m) { managers_.erase(std::remove(managers_.begin(), managers_.end(), m), managers_.end()); }
+  /// Every live manager of this engine.
+  const std::vector<NetworkManager*>& managers() const { return managers_; }
 
  private:
   std::vector<NetworkManager*> managers_;

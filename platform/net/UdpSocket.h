@@ -37,6 +37,8 @@ class UdpSocket {
   /// One waiting datagram into `out` (false when none is waiting). Longer ones are cut to
   /// `maxSize` bytes and flagged through `truncated`.
   bool Receive(std::vector<uint8_t>& out, Endpoint& from, bool& truncated, size_t maxSize = 2048);
+  /// A datagram is waiting (an empty one counts); never blocks.
+  bool HasData() const;
   bool JoinMulticast(const std::string& group);
   bool LeaveMulticast(const std::string& group);
   /// Loop-back of our own multicast sends.

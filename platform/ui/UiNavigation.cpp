@@ -83,10 +83,12 @@ void UiNavigation::Move(Vec2 dir) {
     const float along = d.x * dir.x + d.y * dir.y;
     if (along <= 1.0f) continue;
     // Sideways distance as the gap between the two rectangles: a control that overlaps the
-    // focused one across the direction is straight ahead, however wide either is.
+    // focused one across the direction is straight ahead, however wide either is, and beats
+    // every control beside that line (Right from a toggle goes to its neighbour in the row, not
+    // to a nearer-centred button of the next row).
     const float gap = vertical ? std::max({0.0f, b.x - (a.x + a.w), a.x - (b.x + b.w)})
                                : std::max({0.0f, b.y - (a.y + a.h), a.y - (b.y + b.h)});
-    const float score = along + 3.0f * gap;
+    const float score = along + 3.0f * gap + (gap > 0 ? 1e6f : 0.0f);
     if (!best || score < bestScore) {
       best = s;
       bestScore = score;

@@ -30,6 +30,7 @@ PersonRider::Keys PersonRider::Decide(const Sight& before, const Sight& then, bo
     // Inside the band: keep what is held, so the nose is not pumped every frame.
     k.wheelie = keys_.wheelie || then.speedKmh < minKmh;
   }
+  if (riding && !k.wheelie && then.speedKmh > maxKmh) k.brake = true;
   const float off = zel::DeltaAngle(then.yaw, AimedYaw() - reaction * turnRate);
   if (off > headingBand) k.arrows = 1;
   else if (off < -headingBand) k.arrows = -1;

@@ -41,6 +41,9 @@ class PersonRider {
   /// In a wheelie below this speed (km/h) the throttle is held with the nose inside the band, so
   /// the speed the wheelie needs comes back.
   float minKmh = 20.0f;
+  /// Above this speed (km/h) in a wheelie the brake goes on whenever the wheelie key is up: the
+  /// key is the throttle too, so a long wheelie would otherwise run the street out from under it.
+  float maxKmh = 32.0f;
   /// The heading aimed at turns this fast (degrees per second, positive to the right): a wide
   /// circle keeps a long ride near the start. The arrows come on `headingBand` degrees off it.
   float turnRate = 0.0f;

@@ -356,25 +356,24 @@ void ZelController::UpdateWheelieState() {
 }
 
 void ZelController::WheelieDrive(float V, float brake, float steer) {
-  if (!in_wheelie) {
-    rb->angularDrag = 0.2f;
-  } else if (in_acceleration < 0.0f) {
+  (void)V;
+  // The wheelie's drag holds whether the throttle is open, closed or braking: the nose moves at
+  // a pace set by the torques on it, up under power and down when let go, and a let-go nose
+  // keeps no momentum to carry it over or slam it down faster than a rider can answer.
+  rb->angularDrag = in_wheelie ? wheelieDrag : 0.2f;
+  if (!in_wheelie) return;
+  if (in_acceleration < 0.0f) {
     rb->AddTorque(t->Right() * (wheelieMod4590 * wbrakePower * brake * Clamp01(bikeSpeed - 1.0f)),
                   ForceMode::Acceleration);
-    rb->angularDrag = 0.2f;
   } else if (in_acceleration > 0.0f && bikeSpeed > 5.0f) {
     const float f = maxspeed == 0.0f ? 0.0f : Clamp01(speedKmh / maxspeed);
-    rb->angularDrag = wheelieDrag;
     wheeliePowerA = (0.5f + 0.5f * (1.0f - f)) * in_acceleration * wheeliePowerB *
                     WheeliePitchShare(wheeliePitchCurve, wheelieAngle);
     if (GroundProbe(tfw, 1.2f * fwheelRadius)) wheeliePowerA = 2.0f * wheeliePowerA;
     rb->AddTorque(-t->Right() * wheeliePowerA, ForceMode::Acceleration);
     rb->AddTorque(kUp * (in_steering * steer), ForceMode::Acceleration);
     rb->SetVelocity(zel::AngleAxis(0.1f * in_steering, kUp) * rb->velocity());
-  } else {
-    rb->angularDrag = 0.2f;
   }
-  (void)V;
 }
 
 bool ZelController::IsStuck() const {

@@ -84,7 +84,7 @@ class ZelController : public zel::Behaviour {
   zel::Curve acelcv;
   /// Base wheelie angular acceleration (rad/s²).
   float wheeliePowerB = 0.0f;
-  /// Angular drag of the main body while a wheelie is powered.
+  /// Angular drag of the main body while the wheelie flag is set, throttle open, closed or braking.
   float wheelieDrag = 0.0f;
   /// Share of the wheelie power by pitch in degrees; none authored means 1 at every pitch.
   /// Gravity's pull on the nose shrinks as it rises, so a power that stays the same throws a

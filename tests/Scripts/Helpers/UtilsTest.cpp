@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/Helpers/Utils.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiSystem.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace Zelvarra;
@@ -74,6 +80,92 @@ TEST_F(UtilsNodes, RenameAndDeleteAllChildren) {
   engine.CreateNode("c")->AddComponent<Clearer>()->list = t;
   engine.Frame(0.016f);
   EXPECT_EQ(t->ChildCount(), 0u);
+}
+
+class UtilsScreen : public zeltest::EngineTest {
+ protected:
+  UtilsScreen() {
+    engine.GetSystem<zel::UiSystem>().SetScreen({1280, 720});
+    engine.GetSystem<zel::RenderSystem>().headlessScreenSize = {1280, 720};
+    zel::Node* canvas = engine.CreateNode("Canvas");
+    canvas->AddComponent<zel::Canvas>()->referenceResolution = {1280, 720};
+    zel::Node* n = canvas->CreateChild("Element");
+    element = n->AddComponent<zel::UiRect>();
+    element->anchorMin = element->anchorMax = {0, 0};
+    element->sizeDelta = {100, 50};
+  }
+  zel::Camera* MakeCamera(zel::Vec3 pos, float yaw) {
+    zel::Node* n = engine.CreateNode("Cam");
+    n->SetPositionAndRotation(pos, zel::AngleAxis(yaw, zel::kUp));
+    auto* c = n->AddComponent<zel::Camera>();
+    c->fieldOfView = 60;
+    return c;
+  }
+  zel::UiRect* element = nullptr;
+};
+
+TEST_F(UtilsScreen, WorldPositionOfCanvasElement) {
+  // No camera: the element's pivot on the screen.
+  element->anchoredPosition = {300, 200};
+  element->pivot = {0, 1};
+  zel::Vec2 p = Utils::GetWorldPositionOfCanvasElement(*element);
+  EXPECT_NEAR(p.x, 300, 1e-3f);
+  EXPECT_NEAR(p.y, 200, 1e-3f);
+
+  // A camera 10 m in front of the plane, looking at it: the screen's centre is the origin, the
+  // right edge's middle tan(30°) × 10 × 16/9 to the right.
+  MakeCamera({0, 0, -10}, 0);
+  element->pivot = {0.5f, 0.5f};
+  struct Case { zel::Vec2 at, world; } cases[] = {
+      {{640, 360}, {0, 0}},
+      {{1280, 360}, {10 * std::tan(30 * zel::kDeg2Rad) * 16 / 9.0f, 0}},
+      {{640, 720}, {0, 10 * std::tan(30 * zel::kDeg2Rad)}},
+  };
+  for (auto& c : cases) {
+    element->anchoredPosition = c.at;
+    p = Utils::GetWorldPositionOfCanvasElement(*element);
+    EXPECT_NEAR(p.x, c.world.x, 1e-3f) << c.at.x << "," << c.at.y;
+    EXPECT_NEAR(p.y, c.world.y, 1e-3f) << c.at.x << "," << c.at.y;
+  }
+}
+
+TEST_F(UtilsScreen, WorldPositionIsZeroWhenTheRayMissesThePlane) {
+  // Facing away from the plane, and looking along it.
+  for (float yaw : {180.0f, 90.0f}) {
+    zel::Camera* cam = MakeCamera({0, 0, -10}, yaw);
+    element->anchoredPosition = {640, 360};
+    zel::Vec2 p = Utils::GetWorldPositionOfCanvasElement(*element);
+    EXPECT_EQ(p, zel::Vec2(0, 0)) << yaw;
+    engine.DestroyImmediate(cam->node());
+  }
+}
+
+TEST_F(UtilsScreen, ResizeScalesThePicture) {
+  // 2 x 2: red, green on the bottom row, blue, white on the top.
+  zel::Texture src(2, 2);
+  src.SetPixels({{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}});
+  auto big = Utils::Resize(engine, src, 4, 4);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->width(), 4);
+  EXPECT_EQ(big->height(), 4);
+  EXPECT_EQ(big->format(), zel::TextureFormat::RGBA8);
+  EXPECT_TRUE(big->mipmaps());
+  // Corners keep their source colour; between them the colours blend.
+  EXPECT_EQ(big->GetPixel(0, 0), zel::Color(1, 0, 0, 1));
+  EXPECT_EQ(big->GetPixel(3, 3), zel::Color(1, 1, 1, 1));
+  const zel::Color mid = big->GetPixel(1, 0);
+  EXPECT_GT(mid.r, 0.5f);
+  EXPECT_GT(mid.g, 0.1f);
+  // Down to one pixel: the average.
+  auto one = Utils::Resize(engine, src, 1, 1);
+  ASSERT_TRUE(one);
+  const zel::Color avg = one->GetPixel(0, 0);
+  EXPECT_NEAR(avg.r, 0.5f, 0.01f);
+  EXPECT_NEAR(avg.g, 0.5f, 0.01f);
+  EXPECT_NEAR(avg.b, 0.5f, 0.01f);
+  // No size: no texture.
+  EXPECT_FALSE(Utils::Resize(engine, src, 0, 4));
+  EXPECT_FALSE(Utils::Resize(engine, src, 4, -1));
 }
 
 }  // namespace

@@ -67,9 +67,9 @@ class OptionsRideTest : public RideSceneTest {
 
 TEST_F(OptionsRideTest, SchemeTogglesShowJoystickOrArrowsOrNeither) {
   // No touch screen here: the record starts on the arrow buttons, shadows on.
-  EXPECT_FALSE(Shown("Controls/Joystick"));
-  EXPECT_TRUE(Shown("Controls/ArrowL"));
-  EXPECT_TRUE(Shown("Controls/Wheelie"));
+  EXPECT_FALSE(Shown("Safe/Controls/Joystick"));
+  EXPECT_TRUE(Shown("Safe/Controls/ArrowL"));
+  EXPECT_TRUE(Shown("Safe/Controls/Wheelie"));
   OpenOptions();
   EXPECT_TRUE(opcoes->toggleSetas->isOn);
   struct Case {
@@ -84,10 +84,10 @@ TEST_F(OptionsRideTest, SchemeTogglesShowJoystickOrArrowsOrNeither) {
     SCOPED_TRACE(c.scheme);
     Tap(c.toggle);
     EXPECT_EQ(gd->currentUIControl, c.scheme);
-    EXPECT_EQ(Ui("Controls/Joystick")->ActiveSelf(), c.joystick);
-    EXPECT_EQ(Ui("Controls/ArrowL")->ActiveSelf(), c.arrows);
-    EXPECT_EQ(Ui("Controls/ArrowR")->ActiveSelf(), c.arrows);
-    EXPECT_EQ(Ui("Controls/Wheelie")->ActiveSelf(), c.wheelie);
+    EXPECT_EQ(Ui("Safe/Controls/Joystick")->ActiveSelf(), c.joystick);
+    EXPECT_EQ(Ui("Safe/Controls/ArrowL")->ActiveSelf(), c.arrows);
+    EXPECT_EQ(Ui("Safe/Controls/ArrowR")->ActiveSelf(), c.arrows);
+    EXPECT_EQ(Ui("Safe/Controls/Wheelie")->ActiveSelf(), c.wheelie);
     EXPECT_EQ(store->GetString("dados"),
               "{\"motoAtual\":0,\"controleSelecionado\":" + std::to_string(c.scheme) + ",\"sombra\":0}");
     // One choice on at a time, as the screen shows it.

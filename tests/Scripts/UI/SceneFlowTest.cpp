@@ -15,7 +15,10 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/device/Device.h"
+#include "platform/input/Input.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiNavigation.h"
+#include "platform/ui/UiToggle.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/EngineFixture.h"
 
@@ -174,6 +177,58 @@ TEST_F(SceneFlowTest, IntroMenuRideBackToMenuAndASecondRide) {
     EXPECT_EQ(engine.scenes().GetScene("GAME"), nullptr);
     EXPECT_EQ(engine.scenes().GetScene("MAP0"), nullptr);
     EXPECT_EQ(engine.GetSystem<zel::Device>().targetFrameRate, 60);
+  }
+}
+
+TEST_F(SceneFlowTest, MapTogglesShowTheChosenMapWhenTheMenuComesBack) {
+  ASSERT_TRUE(engine.scenes().LoadSceneNow("MENU"));
+  Frames(1);
+  auto toggle = [&](const char* name) {
+    return engine.scenes().GetScene("MENU")->Find(std::string("Menu/Safe/Main/Map/") + name)->GetComponent<zel::UiToggle>();
+  };
+  toggle("Autodromo")->SetIsOn(true);
+  ASSERT_EQ(Find<Zelvarra::Geral>(engine, "MENU")->gameData->currentMap, 1);
+  Find<Zelvarra::Geral>(engine, "MENU")->IrParaCena("LOADING");
+  ASSERT_TRUE(RunUntilActive("MAP1", 10.0f));
+  zel::LogCapture log;
+  Find<Zelvarra::Geral>(engine, "GAME")->IrParaCena("MENU");
+  ASSERT_TRUE(RunUntilActive("MENU", 1.0f));
+  Frames(1);
+  EXPECT_TRUE(toggle("Autodromo")->isOn);
+  EXPECT_FALSE(toggle("Zelvarra")->isOn);
+  // Showing the map is not choosing it again.
+  EXPECT_FALSE(log.Contains("Alterando mapa"));
+  EXPECT_EQ(Find<Zelvarra::Geral>(engine, "MENU")->gameData->currentMap, 1);
+  Find<Zelvarra::Geral>(engine, "MENU")->gameData->currentMap = 0;
+}
+
+TEST_F(SceneFlowTest, KeysDownRightUpEnterStartARideFromEveryMenu) {
+  auto& input = engine.GetSystem<zel::Input>();
+  auto press = [&](zel::Key k) {
+    input.InjectKey(k, true);
+    Frames(1);
+    input.InjectKey(k, false);
+    Frames(1);
+  };
+  ASSERT_TRUE(engine.scenes().LoadSceneNow("MENU"));
+  Find<Zelvarra::Geral>(engine, "MENU")->gameData->currentMap = 0;
+  for (int ride = 0; ride < 2; ++ride) {
+    SCOPED_TRACE(ride);
+    Frames(2);
+    auto* nav = engine.scenes().GetScene("MENU")->Find("Menu/Safe")->GetComponent<zel::UiNavigation>();
+    // Down to the map row, Right to the circuit, Up back to the ride button, Enter.
+    press(zel::Key::Down);
+    press(zel::Key::Right);
+    ASSERT_NE(nav->focused(), nullptr);
+    EXPECT_EQ(nav->focused()->node()->name, "Autodromo");
+    press(zel::Key::Up);
+    ASSERT_NE(nav->focused(), nullptr);
+    EXPECT_EQ(nav->focused()->node()->name, "Ride");
+    press(zel::Key::Return);
+    ASSERT_TRUE(RunUntilActive("MAP0", 10.0f)) << Active();
+    Frames(10);
+    Find<Zelvarra::Geral>(engine, "GAME")->IrParaCena("MENU");
+    ASSERT_TRUE(RunUntilActive("MENU", 1.0f));
   }
 }
 

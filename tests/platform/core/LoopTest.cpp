@@ -185,6 +185,61 @@ TEST_F(LoopTest, WaitUntilChecksEveryFrame) {
   EXPECT_TRUE(done);
 }
 
+// Waits whose predicate captures the routine's own locals, ended in each way a routine ends.
+TEST_F(LoopTest, WaitUntilPredicatesOutliveNothingTheyCapture) {
+  auto* u = engine.CreateNode("u")->AddComponent<RoutineUser>();
+  bool go = false;
+  int ended = 0;
+  // Runs to its end after the wait.
+  auto plain = [&]() -> Routine {
+    std::string local = "frame-local";
+    co_await WaitUntil([&] { return go && !local.empty(); });
+    ++ended;
+  };
+  // The wait sits in a child routine that ends before its parent.
+  auto child = [&]() -> Routine {
+    std::vector<int> local{1, 2, 3};
+    co_await WaitUntil([&] { return go && local.size() == 3; });
+  };
+  auto parent = [&]() -> Routine {
+    co_await child();
+    co_await NextFrame();
+    ++ended;
+  };
+  // The predicate itself stops the routine (its owner's routines end while it runs).
+  auto* v = engine.CreateNode("v")->AddComponent<RoutineUser>();
+  auto selfStop = [&]() -> Routine {
+    std::string local = "frame-local";
+    co_await WaitUntil([&] {
+      if (go) v->StopAllRoutines();
+      return go && !local.empty();
+    });
+    ++ended;  // never: stopped first
+  };
+  // The predicate stops routines listed before it.
+  auto stopsOthers = [&]() -> Routine {
+    co_await WaitUntil([&] {
+      if (go) u->StopAllRoutines();
+      return go;
+    });
+    ++ended;
+  };
+  u->StartRoutine(plain());
+  u->StartRoutine(parent());
+  v->StartRoutine(selfStop());
+  auto* w = engine.CreateNode("w")->AddComponent<RoutineUser>();
+  w->StartRoutine(stopsOthers());
+  engine.Simulate(0.1f);
+  EXPECT_EQ(ended, 0);
+  go = true;
+  engine.Simulate(0.1f);
+  // plain and parent ended or were stopped by stopsOthers in the same pass; stopsOthers ended.
+  EXPECT_GE(ended, 1);
+  EXPECT_EQ(engine.RoutineCount(), 0u);
+  // Frames after every routine ended touch none of their frames.
+  engine.Simulate(0.1f);
+}
+
 TEST_F(LoopTest, ComponentLookups) {
   Node* root = engine.CreateNode("root");
   Node* a = root->CreateChild("a");

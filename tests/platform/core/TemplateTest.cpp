@@ -115,6 +115,36 @@ TEST_F(TemplateTest, ScenesReplaceAdditiveActiveAndKeptAlive) {
   EXPECT_EQ(engine.CreateNode("fresh")->scene(), sm.ActiveScene());
 }
 
+TEST_F(TemplateTest, FailedLoadsNeverMakeTheKeptAliveSceneActive) {
+  auto& sm = engine.scenes();
+  // Kept alive first, so it is the first scene of the list.
+  sm.KeepAlive(engine.CreateNode("Keeper"));
+  ASSERT_TRUE(sm.LoadSceneNow("SCENE_A"));
+  sm.RegisterScene("BROKEN", [](Engine&, Scene&) -> Result<void> { return Error{"broken on purpose"}; });
+  struct Case {
+    const char* name;
+    LoadMode mode;
+    const char* activeAfter;  // "" none
+  } cases[] = {
+      {"NOPE", LoadMode::Single, "SCENE_A"},      // not there: nothing unloaded
+      {"NOPE", LoadMode::Additive, "SCENE_A"},
+      {"BROKEN", LoadMode::Additive, "SCENE_A"},  // fails while building: the active one stays
+      {"BROKEN", LoadMode::Single, ""},           // fails after unloading: none active, not KeepAlive
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.mode == LoadMode::Single ? " single" : " additive"));
+    EXPECT_FALSE(sm.LoadSceneNow(c.name, c.mode));
+    Scene* active = sm.ActiveScene();
+    EXPECT_EQ(active ? active->name() : "", c.activeAfter);
+  }
+  // What is made next goes into a scene that the next load unloads.
+  Node* fresh = engine.CreateNode("fresh");
+  EXPECT_NE(fresh->scene()->name(), "KeepAlive");
+  ASSERT_TRUE(sm.LoadSceneNow("SCENE_B"));
+  EXPECT_EQ(sm.GetScene("KeepAlive")->Find("fresh"), nullptr);
+  EXPECT_NE(sm.GetScene("KeepAlive")->Find("Keeper"), nullptr);
+}
+
 TEST_F(TemplateTest, AsyncLoadReportsProgressAndWaitsForActivation) {
   auto& sm = engine.scenes();
   auto op = sm.LoadSceneAsync("SCENE_A", LoadMode::Additive);

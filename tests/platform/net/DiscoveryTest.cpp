@@ -1,16 +1,13 @@
-// LAN discovery between two network namespaces joined by a veth pair, which the test creates
-// (root and iproute2 needed). No datagram leaves the two namespaces.
+// LAN discovery between two network namespaces on a bridge, which the test creates (root and
+// iproute2 needed). No datagram leaves them.
 #include <gmock/gmock.h>
 
-#include <fcntl.h>
-#include <sched.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
 
 #include "platform/core/Engine.h"
 #include "platform/net/NetworkDiscovery.h"
+#include "tests/platform/net/NetFixture.h"
+#include "tests/support/NetNamespaces.h"
 
 namespace {
 
@@ -43,46 +40,12 @@ class TestDiscovery : public zel::NetworkDiscovery {
 
 class DiscoveryTest : public ::testing::Test {
  protected:
-  std::string nsA, nsB;
-  int home = -1;
-
-  static bool Run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
+  zeltest::NetNamespaces lan;
 
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to create network namespaces (ip netns)";
-    std::string id = std::to_string(getpid());
-    nsA = "zeldA" + id;
-    nsB = "zeldB" + id;
-    std::string va = "zva" + id, vb = "zvb" + id;
-    if (!Run("ip netns add " + nsA)) GTEST_SKIP() << "ip netns add is not permitted here (or iproute2 is missing)";
-    ASSERT_TRUE(Run("ip netns add " + nsB));
-    ASSERT_TRUE(Run("ip link add " + va + " type veth peer name " + vb));
-    ASSERT_TRUE(Run("ip link set " + va + " netns " + nsA));
-    ASSERT_TRUE(Run("ip link set " + vb + " netns " + nsB));
-    ASSERT_TRUE(Run("ip -n " + nsA + " addr add 10.231.0.1/24 brd + dev " + va));
-    ASSERT_TRUE(Run("ip -n " + nsB + " addr add 10.231.0.2/24 brd + dev " + vb));
-    ASSERT_TRUE(Run("ip -n " + nsA + " link set " + va + " up"));
-    ASSERT_TRUE(Run("ip -n " + nsB + " link set " + vb + " up"));
-    home = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(home, 0);
+    if (auto why = lan.Create(2); !why.empty()) GTEST_SKIP() << why;
   }
-  void TearDown() override {
-    if (home >= 0) {
-      setns(home, CLONE_NEWNET);
-      close(home);
-    }
-    if (!nsA.empty()) Run("ip netns del " + nsA);
-    if (!nsB.empty()) Run("ip netns del " + nsB);
-  }
-  // Runs `fn` with this thread inside namespace `ns` (sockets made there stay there).
-  void Inside(const std::string& ns, const std::function<void()>& fn) {
-    int fd = open(("/var/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(setns(fd, CLONE_NEWNET), 0);
-    close(fd);
-    fn();
-    ASSERT_EQ(setns(home, CLONE_NEWNET), 0);
-  }
+  void Inside(int host, const std::function<void()>& fn) { lan.Inside(host, fn); }
   // Frames until `done` or 5 s of real time.
   bool RunUntil(zel::Engine& e, const std::function<bool()>& done, float maxGameSeconds = 10) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -98,11 +61,11 @@ TEST_F(DiscoveryTest, RequestFromOneNamespaceIsAnsweredFromTheOther) {
   zel::Engine engine;
   auto* host = engine.CreateNode("host")->AddComponent<TestDiscovery>();
   auto* browser = engine.CreateNode("browser")->AddComponent<TestDiscovery>();
-  Inside(nsA, [&] { ASSERT_TRUE(host->StartAdvertising()); });
+  Inside(0, [&] { ASSERT_TRUE(host->StartAdvertising()); });
   // B has no default route: 255.255.255.255 fails there, the veth's own broadcast address works.
-  Inside(nsB, [&] { ASSERT_TRUE(browser->StartDiscovery()); });
+  Inside(1, [&] { ASSERT_TRUE(browser->StartDiscovery()); });
   ASSERT_TRUE(RunUntil(engine, [&] { return !browser->answers.empty(); }));
-  EXPECT_EQ(browser->answers[0].from, "10.231.0.1");
+  EXPECT_EQ(browser->answers[0].from, "10.231.1.1");
   EXPECT_EQ(browser->answers[0].name, "Pista");
   EXPECT_EQ(browser->answers[0].map, 1);
   // Requests repeat at the interval.
@@ -119,29 +82,49 @@ TEST_F(DiscoveryTest, WrongHandshakeOrMalformedRequestIsNotAnswered) {
   auto* stranger = engine.CreateNode("stranger")->AddComponent<TestDiscovery>();
   stranger->handshake = host->handshake + 1;
   stranger->requestInterval = 0.2f;
-  Inside(nsA, [&] { ASSERT_TRUE(host->StartAdvertising()); });
-  Inside(nsB, [&] { ASSERT_TRUE(stranger->StartDiscovery()); });
+  Inside(0, [&] { ASSERT_TRUE(host->StartAdvertising()); });
+  Inside(1, [&] { ASSERT_TRUE(stranger->StartDiscovery()); });
   RunUntil(engine, [] { return false; }, 1.5f);
   EXPECT_GE(stranger->requestsSent, 5);
   EXPECT_EQ(host->requestsAnswered, 0);
   EXPECT_TRUE(stranger->answers.empty());
   // The right handshake with a body a request does not have: no answer either.
   zel::UdpSocket raw;
-  Inside(nsB, [&] { ASSERT_TRUE(raw.Open(0, false, true)); });
+  Inside(1, [&] { ASSERT_TRUE(raw.Open(0, false, true)); });
   zel::WireWriter w;
   w.WriteInt64(host->handshake);
   w.WriteByte(1);
-  raw.SendTo({0x0AE700FF, 47777}, w.bytes());
+  raw.SendTo({0x0AE701FF, 47777}, w.bytes());
   // ... while an empty datagram, a cut handshake and then a good request still work.
-  raw.SendTo({0x0AE700FF, 47777}, {});
-  raw.SendTo({0x0AE700FF, 47777}, std::vector<uint8_t>(w.bytes().begin(), w.bytes().begin() + 5));
-  raw.SendTo({0x0AE700FF, 47777}, std::vector<uint8_t>(w.bytes().begin(), w.bytes().begin() + 8));
+  raw.SendTo({0x0AE701FF, 47777}, {});
+  raw.SendTo({0x0AE701FF, 47777}, std::vector<uint8_t>(w.bytes().begin(), w.bytes().begin() + 5));
+  raw.SendTo({0x0AE701FF, 47777}, std::vector<uint8_t>(w.bytes().begin(), w.bytes().begin() + 8));
   std::vector<uint8_t> got;
   zel::Endpoint from;
   bool truncated = false;
   ASSERT_TRUE(RunUntil(engine, [&] { return raw.Receive(got, from, truncated); }));
   EXPECT_EQ(host->requestsAnswered, 1);
-  EXPECT_EQ(from.AddressText(), "10.231.0.1");
+  EXPECT_EQ(from.AddressText(), "10.231.1.1");
+}
+
+// A player whose networking client has joined a game has nothing left to look for: browsing
+// stops at the next request instead of sending it. (The game itself runs on the in-memory wire.)
+TEST_F(DiscoveryTest, BrowsingStopsOnceTheClientIsConnected) {
+  zeltest::NetRig rig(zeltest::Wire::Memory);
+  rig.StartHost();
+  zeltest::Device& client = rig.Add();
+  client.manager->networkPort = rig.hostPort;
+  auto* browser = client.engine->CreateNode("browser")->AddComponent<TestDiscovery>();
+  browser->requestInterval = 0.5f;
+  Inside(1, [&] { ASSERT_TRUE(browser->StartDiscovery()); });
+  rig.Steps(40);
+  EXPECT_TRUE(browser->isDiscovering()) << "stopped while not in a game";
+  const int sent = browser->requestsSent;
+  EXPECT_GE(sent, 2);
+  ASSERT_TRUE(client.manager->StartClient());
+  ASSERT_TRUE(rig.RunUntil([&] { return client.manager->isConnected(); }));
+  ASSERT_TRUE(rig.RunUntil([&] { return !browser->isDiscovering(); }));
+  EXPECT_LE(browser->requestsSent, sent + 1);
 }
 
 }  // namespace

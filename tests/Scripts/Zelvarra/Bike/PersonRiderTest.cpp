@@ -37,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{"BrakesANoseClimbingFast", true, 15, 25, 35, false, false, true},
                       // 35 degrees now but falling 100 degrees/s: read ahead it is at 5.
                       RuleCase{"CatchesANoseFallingFast", true, 45, 35, 35, true, false, false},
-                      RuleCase{"LetsGoAboveTheBand", true, 33, 33, 35, false, false, false}),
+                      RuleCase{"LetsGoAboveTheBand", true, 33, 33, 30, false, false, false},
+                      // Too fast: with the key up the brake holds the speed down.
+                      RuleCase{"BrakesForSpeedWithTheKeyUp", true, 33, 33, 50, false, false, true},
+                      RuleCase{"KeepsTheKeyWhenFastButLow", true, 10, 10, 50, true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class PersonRide : public BikeRig {};

@@ -110,7 +110,7 @@ TEST_F(RideView, FirstPersonShowsItsBodyAndHoldsTheChest) {
 }
 
 TEST_F(RideView, CrashKeepsItsViewItsIdleRiderAndAHudAtZero) {
-  auto* hud = fm->node()->Find("HUD")->GetComponent<Zelvarra::ZelHUD>();
+  auto* hud = fm->node()->Find("Safe/HUD")->GetComponent<Zelvarra::ZelHUD>();
   ASSERT_NE(hud, nullptr);
   keys().InjectKey(zel::Key::W, true);
   for (int i = 0; i < 20 * 60 && bike->bikeSpeed < 30.0f; ++i) Frames(1);

@@ -1,0 +1,7 @@
+#include "Scripts/Multiplayer/LobbyUI.h"
+
+namespace Zelvarra {
+
+void LobbyUI::UpdateUI() { ++redraws; }
+
+}  // namespace Zelvarra
