@@ -58,10 +58,11 @@ void ZelPlayer::StartPlayer() {
   if (handgripR && handgripR->parent()) rhandgripBaseRot = handgripR->parent()->LocalRotation();
   t = node();
   if (localplayer) CreatePM();
-  rigs_ = node()->GetComponentsInChildren<zel::ConstraintRig>(true);
+  rigs_.clear();
+  for (auto* rig : node()->GetComponentsInChildren<zel::ConstraintRig>(true)) rigs_.emplace_back(rig);
   looks_.clear();
   for (auto* part : node()->GetComponentsInChildren<RiderMesh>(true))
-    if (auto* r = part->node()->GetComponent<zel::MeshRenderer>()) looks_.push_back(r);
+    if (auto* r = part->node()->GetComponent<zel::MeshRenderer>()) looks_.emplace_back(r);
   LoadSavedPose(state);
   // The stored load leaves hiprot alone; the hips are driven from it every frame, so it must
   // hold the state's rotation before the first frame rather than wait for the first blend.
@@ -231,8 +232,10 @@ void ZelPlayer::CullUnseenRigs() {
   // (it may come into view a frame before its hands reach the bars).
   bool seen = localplayer || looks_.empty();
   const long frame = time().frameCount;
-  for (const auto* r : looks_) seen = seen || (r->drawnFrame >= 0 && frame - r->drawnFrame <= 1);
-  for (auto* rig : rigs_) rig->culled = !seen;
+  for (const auto& look : looks_)
+    if (const zel::MeshRenderer* r = look.get()) seen = seen || (r->drawnFrame >= 0 && frame - r->drawnFrame <= 1);
+  for (const auto& rig : rigs_)
+    if (zel::ConstraintRig* g = rig.get()) g->culled = !seen;
 }
 
 void ZelPlayer::OnUpdate() {
