@@ -21,13 +21,16 @@ void RigConstraint::OnDisable() {
   registered_ = false;
 }
 
+ConstraintRig* RigConstraint::Rig() const {
+  for (Node* n = node(); n; n = n->parent())
+    if (auto* rig = n->GetComponent<ConstraintRig>(); rig && rig->enabled()) return rig;
+  return nullptr;
+}
+
 float RigConstraint::EffectiveWeight() const {
   float w = Clamp01(weight);
-  for (Node* n = node() ? node() : nullptr; n && w > 0.0f; n = n->parent())
-    if (auto* rig = n->GetComponent<ConstraintRig>(); rig && rig->enabled()) {
-      w *= Clamp01(rig->weight);
-      break;
-    }
+  if (w <= 0.0f) return w;
+  if (const ConstraintRig* rig = Rig()) w *= Clamp01(rig->weight);
   return w;
 }
 
@@ -40,7 +43,9 @@ void RigConstraint::Touch(Node* n) {
 
 void RigConstraint::RunApply() {
   touched_.clear();
-  const float w = EffectiveWeight();
+  const ConstraintRig* rig = Rig();
+  if (rig && rig->culled) return;
+  const float w = Clamp01(weight) * (rig ? Clamp01(rig->weight) : 1.0f);
   if (w <= 0.0f) return;
   Apply(w);
   for (auto& t : touched_) {

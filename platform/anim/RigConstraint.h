@@ -12,6 +12,7 @@
 namespace zel {
 
 class Node;
+class ConstraintRig;
 
 class RigConstraint : public Component {
  public:
@@ -24,6 +25,8 @@ class RigConstraint : public Component {
 
   /// weight × the rig's weight, clamped to 0..1.
   float EffectiveWeight() const;
+  /// The nearest enabled ConstraintRig at or above this node (null: none).
+  ConstraintRig* Rig() const;
   /// Creation order; constraints apply in increasing order.
   long order() const { return order_; }
 
@@ -55,6 +58,9 @@ class ConstraintRig : public Component {
   /// 0..1, multiplies the weight of every constraint below this node.
   float weight = 1;
   ZEL_FIELDS(weight)
+  /// Set by the game while nobody can see the rig: its constraints rest and leave the animated
+  /// pose, as at weight 0.
+  bool culled = false;
 };
 
 }  // namespace zel

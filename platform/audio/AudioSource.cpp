@@ -14,6 +14,8 @@ namespace zel {
 
 namespace {
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+// Gains below this reach the listener as nothing (OpenAL Soft's own silence threshold).
+constexpr float kSilence = 1e-5f;
 }  // namespace
 
 AudioSource::~AudioSource() { ReleaseVoices(); }
@@ -34,6 +36,7 @@ bool AudioSource::EnsureVoices() {
     return false;
   }
   applied_ = Applied{};
+  held_[0] = held_[1] = false;
   // The flat voice sits on the listener and never rolls off.
   alSourcei(voices_[1], AL_SOURCE_RELATIVE, AL_TRUE);
   alSource3f(voices_[1], AL_POSITION, 0, 0, 0);
@@ -43,6 +46,7 @@ bool AudioSource::EnsureVoices() {
 }
 
 bool AudioSource::BindClip() {
+  held_[0] = held_[1] = false;
   alSourceStopv(2, voices_);
   const ALuint buffer = clip ? clip->Buffer(system_->context()) : 0;
   for (ALuint v : voices_) alSourcei(v, AL_BUFFER, static_cast<ALint>(buffer));
@@ -58,6 +62,7 @@ void AudioSource::ReleaseVoices() {
   }
   voices_[0] = voices_[1] = 0;
   applied_ = Applied{};
+  held_[0] = held_[1] = false;
   bound_ = nullptr;
   if (system_) system_->Remove(this);
   system_ = nullptr;
@@ -66,16 +71,71 @@ void AudioSource::ReleaseVoices() {
 void AudioSource::Detach() {
   voices_[0] = voices_[1] = 0;
   applied_ = Applied{};
+  held_[0] = held_[1] = false;
   bound_ = nullptr;
   system_ = nullptr;
 }
 
 int AudioSource::State() const {
   if (!voices_[0] || !system_ || !system_->context()) return AL_INITIAL;
+  if (Silent()) return AL_PLAYING;
   system_->context()->MakeCurrent();
   ALint state = AL_INITIAL;
-  alGetSourcei(voices_[0], AL_SOURCE_STATE, &state);
+  alGetSourcei(voices_[held_[0] ? 1 : 0], AL_SOURCE_STATE, &state);
   return state;
+}
+
+float AudioSource::VoiceTime(int voice) const {
+  ALfloat t = 0;
+  alGetSourcef(voices_[voice], AL_SEC_OFFSET, &t);
+  return t;
+}
+
+void AudioSource::Hold(int voice) {
+  alSourcePause(voices_[voice]);
+  held_[voice] = true;
+  if (Silent()) clock_ = VoiceTime(voice);
+}
+
+void AudioSource::Unhold(int voice) {
+  const ALuint v = voices_[voice];
+  if (!Silent()) {
+    // The other voice is the source's position; when it has run to the end, so has this one.
+    ALint other = AL_INITIAL;
+    alGetSourcei(voices_[1 - voice], AL_SOURCE_STATE, &other);
+    if (other != AL_PLAYING) {
+      alSourceStop(v);
+      alSourceRewind(v);
+      held_[voice] = false;
+      return;
+    }
+  }
+  const float t = Silent() ? clock_ : VoiceTime(1 - voice);
+  held_[voice] = false;
+  alSourcef(v, AL_SEC_OFFSET, t);
+  alSourcePlay(v);
+}
+
+void AudioSource::UnholdAll() {
+  for (int i = 0; i < 2; ++i)
+    if (held_[i]) Unhold(i);
+}
+
+void AudioSource::Advance(float seconds) {
+  if (!Silent() || !bound_) return;
+  clock_ += seconds * clockPitch_;
+  const float length = bound_->length();
+  if (clock_ < length) return;
+  if (loop && length > 0) {
+    clock_ = std::fmod(clock_, length);
+    return;
+  }
+  // Ran to the end unheard: stopped, as the voices would be.
+  system_->context()->MakeCurrent();
+  held_[0] = held_[1] = false;
+  alSourceStopv(2, voices_);
+  alSourceRewindv(2, voices_);
+  pendingTime_ = 0;
 }
 
 void AudioSource::Sync() {
@@ -86,6 +146,7 @@ void AudioSource::Sync() {
     BindClip();
     pendingTime_ = 0;
   }
+  const Vec3 pos = node()->Position();
   const float vol = std::clamp(Finite(volume, 0.0f), 0.0f, 1.0f);
   const float blend = std::clamp(Finite(spatialBlend, 0.0f), 0.0f, 1.0f);
   const float p = std::clamp(Finite(pitch, 1.0f), 0.01f, 8.0f);
@@ -93,19 +154,34 @@ void AudioSource::Sync() {
   const float maxD = std::max(minD, Finite(maxDistance, minD));
   Applied& a = applied_;
   const float gain = vol * blend, flatGain = vol * (1.0f - blend);
-  if (gain != a.gain) alSourcef(voices_[0], AL_GAIN, a.gain = gain);
-  if (flatGain != a.flatGain) alSourcef(voices_[1], AL_GAIN, a.flatGain = flatGain);
-  if (p != a.pitch)
+  // What reaches the ears through each voice (inverse distance, clamped, as the device rolls off).
+  const float master = system_->MasterVolume();
+  const float d = std::clamp(glm::distance(pos, system_->ears()), minD, maxD);
+  const bool heard[2] = {gain * (minD / d) * master >= kSilence, flatGain * master >= kSilence};
+  // A voice held and still unheard is handed nothing: it gets all of it when it is heard again.
+  const bool live[2] = {!held_[0] || heard[0], !held_[1] || heard[1]};
+  clockPitch_ = p;
+  if (live[0] && gain != a.gain) alSourcef(voices_[0], AL_GAIN, a.gain = gain);
+  if (live[1] && flatGain != a.flatGain) alSourcef(voices_[1], AL_GAIN, a.flatGain = flatGain);
+  if ((live[0] || live[1]) && p != a.pitch)
     for (ALuint v : voices_) alSourcef(v, AL_PITCH, a.pitch = p);
   if (static_cast<int>(loop) != a.loop)
     for (ALuint v : voices_) alSourcei(v, AL_LOOPING, (a.loop = loop) ? AL_TRUE : AL_FALSE);
   if (minD != a.minDistance) alSourcef(voices_[0], AL_REFERENCE_DISTANCE, a.minDistance = minD);
   if (maxD != a.maxDistance) alSourcef(voices_[0], AL_MAX_DISTANCE, a.maxDistance = maxD);
-  const Vec3 pos = node()->Position();
   const float x = pos.x, y = pos.y, z = -pos.z;  // OpenAL is right-handed
-  if (!a.placed || x != a.x || y != a.y || z != a.z) {
+  if (live[0] && (!a.placed || x != a.x || y != a.y || z != a.z)) {
     alSource3f(voices_[0], AL_POSITION, x, y, z);
     a.x = x, a.y = y, a.z = z, a.placed = true;
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (held_[i] && heard[i]) {
+      Unhold(i);
+    } else if (!held_[i] && !heard[i]) {
+      ALint state = AL_INITIAL;
+      alGetSourcei(voices_[i], AL_SOURCE_STATE, &state);
+      if (state == AL_PLAYING) Hold(i);
+    }
   }
 }
 
@@ -115,6 +191,8 @@ void AudioSource::Play() {
   if (clip != bound_) BindClip();
   if (!bound_) return;
   const int state = State();
+  // Started again (or resumed) as one: a held voice is either restarted below or not playing.
+  held_[0] = held_[1] = false;
   Sync();
   if (state == AL_PAUSED) {
     alSourcePlayv(2, voices_);
@@ -134,6 +212,7 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
   pendingTime_ = 0;
+  held_[0] = held_[1] = false;
   if (!voices_[0] || !system_ || !system_->context()) return;
   system_->context()->MakeCurrent();
   alSourceStopv(2, voices_);
@@ -142,6 +221,7 @@ void AudioSource::Stop() {
 
 void AudioSource::Pause() {
   if (State() != AL_PLAYING) return;
+  UnholdAll();
   alSourcePausev(2, voices_);
 }
 
@@ -151,9 +231,7 @@ bool AudioSource::IsPaused() const { return State() == AL_PAUSED; }
 float AudioSource::GetTime() const {
   const int state = State();
   if (state != AL_PLAYING && state != AL_PAUSED) return pendingTime_;
-  ALfloat t = 0;
-  alGetSourcef(voices_[0], AL_SEC_OFFSET, &t);
-  return t;
+  return Silent() ? clock_ : VoiceTime(held_[0] ? 1 : 0);
 }
 
 void AudioSource::SetTime(float seconds) {
@@ -163,7 +241,13 @@ void AudioSource::SetTime(float seconds) {
     t = std::min(t, static_cast<float>(clip->frames() - 1) / static_cast<float>(clip->sampleRate()));
   const int state = State();
   if ((state == AL_PLAYING || state == AL_PAUSED) && clip == bound_) {
-    for (ALuint v : voices_) alSourcef(v, AL_SEC_OFFSET, t);
+    if (Silent()) {
+      clock_ = t;
+      return;
+    }
+    // A held voice takes the position from the other one when it is heard again.
+    for (int i = 0; i < 2; ++i)
+      if (!held_[i]) alSourcef(voices_[i], AL_SEC_OFFSET, t);
     return;
   }
   pendingTime_ = t;

@@ -4,6 +4,9 @@
 /// Play applies them at once). OpenAL has no partial 2D/3D blend, so a source drives two voices
 /// on the same clip in step, a positional one at volume·spatialBlend and a flat one at
 /// volume·(1 − spatialBlend).
+/// A voice too quiet to hear (volume 0, a flat voice of a positional source, far away) is held
+/// paused so the mixer skips it; with both held the source keeps its play position on a clock of
+/// its own. What the source reports (playing, paused, play position) does not change.
 #include "platform/audio/AudioClip.h"
 #include <string>
 #include <vector>
@@ -63,16 +66,28 @@ class AudioSource : public Component {
   void Sync();
   /// Forgets the voices without touching the device (the audio system is going away).
   void Detach();
+  /// Moves the clock of a source whose voices are both held by `seconds` of mixed time (the
+  /// audio system calls it after each mix).
+  void Advance(float seconds);
+  /// True while both voices are held and the source plays on its own clock.
+  bool Silent() const { return held_[0] && held_[1]; }
 
  private:
   bool EnsureVoices();
   bool BindClip();
   void ReleaseVoices();
   int State() const;
+  void Hold(int voice);
+  void Unhold(int voice);
+  void UnholdAll();
+  float VoiceTime(int voice) const;
   AudioSystem* system_ = nullptr;
   unsigned voices_[2] = {0, 0};  // positional, flat
   const AudioClip* bound_ = nullptr;
   float pendingTime_ = 0.0f;
+  bool held_[2] = {false, false};
+  float clock_ = 0.0f;  // play position while both voices are held
+  float clockPitch_ = 1.0f;
   // What the voices were last given: each OpenAL call takes the context's lock, so a frame
   // hands over only what changed.
   struct Applied {

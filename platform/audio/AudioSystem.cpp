@@ -66,11 +66,13 @@ void AudioSystem::SyncAll() {
   const float orient[6] = {fwd.x, fwd.y, -fwd.z, up.x, up.y, -up.z};
   alListenerfv(AL_ORIENTATION, orient);
   alListenerf(AL_GAIN, master_);
+  ears_ = pos;
   for (auto* s : sources_) s->Sync();
 }
 
 void AudioSystem::Mix(int frames, std::vector<float>* into) {
   if (!IsLoopback()) return;
+  const float seconds = static_cast<float>(frames) / static_cast<float>(ctx_->sampleRate());
   while (frames > 0) {
     const int n = std::min(frames, kChunk);
     scratch_.resize(static_cast<size_t>(n) * 2);
@@ -78,11 +80,21 @@ void AudioSystem::Mix(int frames, std::vector<float>* into) {
     if (into) into->insert(into->end(), scratch_.begin(), scratch_.end());
     frames -= n;
   }
+  Advance(seconds);
+}
+
+void AudioSystem::Advance(float seconds) {
+  // A source may stop (its clip ran out unheard) but never leaves the list here.
+  for (auto* s : sources_)
+    if (s->Silent()) s->Advance(seconds);
 }
 
 void AudioSystem::EndFrame(Engine& engine) {
   SyncAll();
-  if (!IsLoopback()) return;  // the sound card mixes on its own thread
+  if (!IsLoopback()) {
+    Advance(engine.time.unscaledDeltaTime);  // the sound card mixes on its own thread
+    return;
+  }
   // Mix as much as the frame's real time, so clips advance with the engine clock.
   owed_ += static_cast<double>(engine.time.unscaledDeltaTime) * ctx_->sampleRate();
   const int frames = static_cast<int>(std::floor(owed_));

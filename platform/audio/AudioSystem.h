@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Math.h"
 
 namespace zel {
 
@@ -50,6 +51,8 @@ class AudioSystem : public EngineSystem {
   AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
 
   // Engine-internal.
+  /// Where the listener was at the last hand-over to the device.
+  const Vec3& ears() const { return ears_; }
   const std::shared_ptr<openal::AlContext>& context() const { return ctx_; }
   void Add(AudioSource* s);
   void Remove(AudioSource* s);
@@ -59,6 +62,7 @@ class AudioSystem : public EngineSystem {
  private:
   void SyncAll();
   void Mix(int frames, std::vector<float>* into);
+  void Advance(float seconds);
   Engine& engine_;
   std::shared_ptr<openal::AlContext> ctx_;
   std::vector<AudioSource*> sources_;
@@ -66,6 +70,7 @@ class AudioSystem : public EngineSystem {
   std::vector<float> scratch_;
   double owed_ = 0;  // sample frames of engine time not mixed yet
   float master_ = 1.0f;
+  Vec3 ears_{0.0f};
 };
 
 }  // namespace zel

@@ -26,6 +26,9 @@ class MeshRenderer : public Component {
   /// Merged with other static renderers by RenderSystem::BuildStaticBatches (maps).
   bool isStatic = false;
   ZEL_FIELDS(mesh, materials, castShadows, receiveShadows, lodDistance, isStatic)
+  /// The engine frame in which a camera last drew it, main or shadow pass (-1: never); work on
+  /// what nobody sees (a far rider's hands on the bars) may rest on it.
+  long drawnFrame = -1;
 
   /// The mesh bounds in the node's space (empty without a mesh).
   Bounds LocalBounds() const;

@@ -346,6 +346,7 @@ void RenderSystem::CollectDraws(const Camera& cam, std::vector<DrawItem>& out, b
       if (!shadowPass) ++stats_.culled;
       continue;
     }
+    r->drawnFrame = engine_.time.frameCount;
     push(r->mesh, r->materials, r, r->node()->LocalToWorld(), r->receiveShadows, dist);
   }
   for (auto& b : batches_) {

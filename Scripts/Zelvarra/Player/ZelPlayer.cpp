@@ -3,13 +3,16 @@
 #include "Scripts/Cameras/CameraManager.h"
 #include "Scripts/DesafioTwin/DesafioTwin.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
+#include "Scripts/Zelvarra/Player/RiderMesh.h"
 #include "Scripts/Zelvarra/Player/ZelRagdoll.h"
+#include "platform/anim/RigConstraint.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace Zelvarra {
 
@@ -55,6 +58,11 @@ void ZelPlayer::StartPlayer() {
   if (handgripR && handgripR->parent()) rhandgripBaseRot = handgripR->parent()->LocalRotation();
   t = node();
   if (localplayer) CreatePM();
+  rigs_.clear();
+  for (auto* rig : node()->GetComponentsInChildren<zel::ConstraintRig>(true)) rigs_.emplace_back(rig);
+  looks_.clear();
+  for (auto* part : node()->GetComponentsInChildren<RiderMesh>(true))
+    if (auto* r = part->node()->GetComponent<zel::MeshRenderer>()) looks_.emplace_back(r);
   LoadSavedPose(state);
   // The stored load leaves hiprot alone; the hips are driven from it every frame, so it must
   // hold the state's rotation before the first frame rather than wait for the first blend.
@@ -231,8 +239,20 @@ Vec3 ZelPlayer::HipOffsetFrom(const Vec3& w) {
 
 // ---------------------------------------------------------------- frame update
 
+void ZelPlayer::CullUnseenRigs() {
+  // The local rider is always posed; a remote one only for a camera that drew it last frame
+  // (it may come into view a frame before its hands reach the bars).
+  bool seen = localplayer || looks_.empty();
+  const long frame = time().frameCount;
+  for (const auto& look : looks_)
+    if (const zel::MeshRenderer* r = look.get()) seen = seen || (r->drawnFrame >= 0 && frame - r->drawnFrame <= 1);
+  for (const auto& rig : rigs_)
+    if (zel::ConstraintRig* g = rig.get()) g->culled = !seen;
+}
+
 void ZelPlayer::OnUpdate() {
   if (!started_ || !moto) return;
+  CullUnseenRigs();
   const float dt = time().deltaTime;
   const Vec3 R = ReadAttitude();
   wheelie += (Clamp01((stuntAngle - 10.0f) / 35.0f) - wheelie) * Clamp01(10.0f * dt);

@@ -19,10 +19,13 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Weak.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace zel {
 class RigidBody;
+class ConstraintRig;
+class MeshRenderer;
 }
 
 namespace Zelvarra {
@@ -186,6 +189,10 @@ class ZelPlayer : public zel::Behaviour {
   void SetTwinFlag(bool a);
 
   bool started_ = false;
+  // A remote rider's rigs rest while none of its meshes was drawn in the last frame.
+  void CullUnseenRigs();
+  std::vector<zel::Weak<zel::ConstraintRig>> rigs_;
+  std::vector<zel::Weak<zel::MeshRenderer>> looks_;
   float lean_ = 0;
   /// Degrees, from the last ReadAttitude.
   float roll_ = 0;

@@ -230,6 +230,13 @@ TEST_F(ConstraintTest, RigWeightScalesEveryConstraintBelowIt) {
     engine.Frame(kDt);
     EXPECT_NEAR(QuatAngle(elbow->Rotation(), Quat(1, 0, 0, 0)), 80.0f * w, 0.05f) << w;
   }
+  // A culled rig rests as at weight 0, and takes up again where it was.
+  group->culled = true;
+  engine.Frame(kDt);
+  EXPECT_NEAR(QuatAngle(elbow->Rotation(), Quat(1, 0, 0, 0)), 0.0f, 0.05f);
+  group->culled = false;
+  engine.Frame(kDt);
+  EXPECT_NEAR(QuatAngle(elbow->Rotation(), Quat(1, 0, 0, 0)), 80.0f, 0.05f);
 }
 
 TEST_F(ConstraintTest, ConstraintsOnOneBoneApplyInCreationOrder) {

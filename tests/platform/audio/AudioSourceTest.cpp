@@ -245,6 +245,91 @@ TEST_F(AudioTest, PauseHoldsThePositionStopRewindsAndClipsEnd) {
   EXPECT_NEAR(s->GetTime(), 0.5f, 0.03f);
 }
 
+TEST_F(AudioTest, UnheardSourcesKeepTheirStateAndPlayPosition) {
+  // An unheard source is skipped by the mixer on a clock of its own; nothing it reports may
+  // change. First second 300 Hz, second second 900 Hz: the pitch heard tells where it is.
+  auto* clip = Tone("halves", {{300, 1.0}, {900, 1.0}});
+  struct Case {
+    const char* how;
+    void (*mute)(zel::AudioSource*, zel::AudioSystem*);
+    void (*unmute)(zel::AudioSource*, zel::AudioSystem*);
+  };
+  const Case cases[] = {
+      {"volume 0", [](zel::AudioSource* s, zel::AudioSystem*) { s->volume = 0.0f; },
+       [](zel::AudioSource* s, zel::AudioSystem*) { s->volume = 1.0f; }},
+      {"far away", [](zel::AudioSource* s, zel::AudioSystem*) { s->node()->SetPosition(Vec3(0, 0, 4000)); },
+       [](zel::AudioSource* s, zel::AudioSystem*) { s->node()->SetPosition(Vec3(0, 0, 1)); }},
+      {"master volume 0", [](zel::AudioSource*, zel::AudioSystem* a) { a->SetMasterVolume(0.0f); },
+       [](zel::AudioSource*, zel::AudioSystem* a) { a->SetMasterVolume(1.0f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    auto* s = Source(clip, Vec3(0, 0, 1), false);
+    s->spatialBlend = 1.0f;
+    s->volume = 0.01f;  // so that 4 km away is below hearing
+    s->maxDistance = 5000.0f;
+    s->Play();
+    engine.Simulate(0.2f, 0.05f);
+    EXPECT_FALSE(s->Silent());
+    c.mute(s, audio);
+    engine.Simulate(1.0f, 0.05f);
+    EXPECT_TRUE(s->Silent());
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_FALSE(s->IsPaused());
+    EXPECT_NEAR(s->GetTime(), 1.2f, 0.03f);
+    c.unmute(s, audio);
+    auto mix = audio->RenderMix(8192);
+    EXPECT_FALSE(s->Silent());
+    EXPECT_NEAR(DominantFrequency(Channel(mix, 0), kRate), 900, 10);
+    EXPECT_NEAR(s->GetTime(), 1.2f + 8192.0f / kRate, 0.03f);
+
+    // Moved, paused and resumed while unheard.
+    s->SetTime(0.1f);
+    c.mute(s, audio);
+    engine.Simulate(0.1f, 0.05f);
+    EXPECT_NEAR(s->GetTime(), 0.2f, 0.03f);
+    s->SetTime(1.5f);
+    EXPECT_FLOAT_EQ(s->GetTime(), 1.5f);
+    s->Pause();
+    EXPECT_TRUE(s->IsPaused());
+    engine.Simulate(0.3f, 0.05f);
+    EXPECT_NEAR(s->GetTime(), 1.5f, 0.001f);
+    c.unmute(s, audio);
+    s->Play();
+    mix = audio->RenderMix(8192);
+    EXPECT_NEAR(DominantFrequency(Channel(mix, 0), kRate), 900, 10);
+
+    // Runs out unheard like a heard clip; a looped one wraps.
+    c.mute(s, audio);
+    engine.Simulate(0.6f, 0.05f);
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_EQ(s->GetTime(), 0.0f);
+    s->loop = true;
+    s->Play();
+    engine.Simulate(2.5f, 0.05f);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_NEAR(s->GetTime(), 0.5f, 0.03f);
+    c.unmute(s, audio);
+    engine.DestroyImmediate(s->node());
+  }
+}
+
+TEST_F(AudioTest, AVoiceHeardAgainPlaysInStepWithTheOther) {
+  // Fully positional, the flat voice is unheard and held; blended later, it must rejoin in phase
+  // (in step, the two gains add: 0.5 + 0.5/4 of the flat level).
+  auto* clip = Tone("tone", {{440, 2.0}});
+  auto* flat = Source(clip, Vec3(0, 0, 4));
+  flat->Play();
+  const double full = Rms(Channel(audio->RenderMix(static_cast<int>(kRamp) + 4096), 0, kRamp));
+  engine.DestroyImmediate(flat->node());
+  auto* s = Source(clip, Vec3(0, 0, 4));
+  s->spatialBlend = 1.0f;
+  s->Play();
+  engine.Simulate(0.7f, 0.05f);
+  s->spatialBlend = 0.5f;
+  EXPECT_NEAR(Rms(Channel(audio->RenderMix(static_cast<int>(kRamp) + 4096), 0, kRamp)) / full, 0.625, 0.02);
+}
+
 TEST_F(AudioTest, ChangingTheClipStopsAndPlayStartsTheNewOne) {
   auto* a = Tone("a", {{300, 1.0}});
   auto* b = Tone("b", {{900, 1.0}});

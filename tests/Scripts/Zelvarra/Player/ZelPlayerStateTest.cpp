@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Scripts/DesafioTwin/DesafioTwin.h"
+#include "platform/anim/RigConstraint.h"
 #include "platform/core/Scene.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TerrainCollider.h"
@@ -161,6 +163,28 @@ TEST_F(RiderStand, RemoteRiderNeverChangesStateByItself) {
   Frame();
   EXPECT_EQ(rider->state, AnimState::Riding);
   EXPECT_FALSE(input->doTrick) << "the riding handler drops presses for every rider";
+}
+
+TEST_F(RiderStand, ARemoteRidersRigRestsWhileNoCameraDrawsIt) {
+  auto rigs = rider->node()->GetComponentsInChildren<zel::ConstraintRig>(true);
+  auto looks = rider->node()->GetComponentsInChildren<zel::MeshRenderer>(true);
+  ASSERT_FALSE(rigs.empty());
+  ASSERT_FALSE(looks.empty());
+  auto culled = [&] {
+    for (auto* r : rigs)
+      if (!r->culled) return false;
+    return true;
+  };
+  Frame(3);  // headless: nothing is ever drawn
+  EXPECT_FALSE(culled()) << "the local rider is always posed";
+  rider->localplayer = false;
+  Frame();
+  EXPECT_TRUE(culled());
+  for (auto* r : looks) r->drawnFrame = engine.time.frameCount;  // a camera drew it this frame
+  Frame();
+  EXPECT_FALSE(culled());
+  Frame(2);
+  EXPECT_TRUE(culled()) << "out of view again";
 }
 
 struct NewStateCase {
