@@ -25,6 +25,8 @@ inline constexpr const char* kCurrentShirt = "currentShirt";
 inline constexpr const char* kCurrentHelmet = "currentHelmet";
 inline constexpr const char* kGloves = "gloves";
 inline constexpr const char* kColorDataSuffix = "_colordata";
+/// The player's answer about adverts (1 allowed, 0 declined), kept by the consent module.
+inline constexpr const char* kAdConsent = "adconsent";
 
 /// Opacity of the on-screen controls while "uiopacity" is absent.
 inline constexpr float kDefaultUiOpacity = 0.3f;
