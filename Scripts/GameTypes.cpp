@@ -38,6 +38,7 @@
 #include "Scripts/Zelvarra/Player/ZelPlayer.h"
 #include "Scripts/Zelvarra/UI/FallManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/FieldReader.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -48,6 +49,13 @@
 #include "platform/device/Device.h"
 #include "Scripts/Multiplayer/DiscoveryTypes.h"
 #include "Scripts/Multiplayer/New/RideSceneTypes.h"
+#include "Scripts/DEV.h"
+#include "Scripts/ZelADs/PrivacyButton.h"
+#include "Scripts/ZelADs/ZelADs.h"
+#include "Scripts/ZelADs/ZelADsConsent.h"
+#include "platform/ads/AdServices.h"
+#include "platform/ui/UiActions.h"
+#include <charconv>
 
 namespace Zelvarra {
 
@@ -91,6 +99,20 @@ void RegisterGameTypes() {
   RegisterSettingsTypes();
   RegisterFlowTypes();
   RegisterDiscoveryTypes();
+  zel::RegisterAdsTypes();
+  TypeRegistry::Register<ZelADs>("ZelADs");
+  TypeRegistry::Register<ZelADsConsent>("ZelADsConsent");
+  TypeRegistry::Register<PrivacyButton>("PrivacyButton");
+  TypeRegistry::Register<DEV>("DEV");
+  zel::UiActions::Register<DEV>("DEV", "KeyAdd", [](DEV& d, const zel::UiCallArgs& a) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(a.arg.data(), a.arg.data() + a.arg.size(), v);
+    if (ec != std::errc() || end != a.arg.data() + a.arg.size()) {
+      zel::Log::Error("DEV.KeyAdd: valor inválido \"" + a.arg + "\"");
+      return;
+    }
+    d.KeyAdd(v);
+  });
 }
 
 void RegisterGameLoaders(zel::Engine& engine) {

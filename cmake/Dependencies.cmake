@@ -15,9 +15,10 @@ find_package(CURL REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+# The in-process ad server and the tests' loopback servers; Debian's build is not header-only
+# (its target carries the defines).
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 if(ZEL_BUILD_TESTS)
-  # Loopback HTTP servers in tests; Debian's build is not header-only (its target carries the defines).
-  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   find_package(GTest CONFIG REQUIRED)
   include(GoogleTest)
 endif()

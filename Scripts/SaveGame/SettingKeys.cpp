@@ -18,6 +18,7 @@ std::optional<zel::SettingType> TypeOfKey(std::string_view key) {
       {kOffline, T::Int},       {kDevDevice, T::Int},       {kServerIp, T::String},      {kShirtsData, T::String},
       {kHelmetsData, T::String}, {kCurrentShirt, T::Int},   {kCurrentHelmet, T::Int},    {kGloves, T::Int},
       {kTipUrl, T::String},
+      {kAdConsent, T::Int},
   }};
   for (const auto& [name, type] : kTable)
     if (name == key) return type;

@@ -27,6 +27,8 @@ inline constexpr const char* kGloves = "gloves";
 inline constexpr const char* kColorDataSuffix = "_colordata";
 /// Address of the online tip document ("" or absent: no request).
 inline constexpr const char* kTipUrl = "tipurl";
+/// The player's answer about adverts (1 allowed, 0 declined), kept by the consent module.
+inline constexpr const char* kAdConsent = "adconsent";
 
 /// Opacity of the on-screen controls while "uiopacity" is absent.
 inline constexpr float kDefaultUiOpacity = 0.3f;

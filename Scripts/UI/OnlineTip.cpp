@@ -1,12 +1,14 @@
 #include "Scripts/UI/OnlineTip.h"
 
+#include <optional>
+
 #include "Scripts/SaveGame/SettingKeys.h"
 #include "Scripts/UI/TipData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/device/Settings.h"
-#include "platform/http/HttpClient.h"
+#include "platform/http/Http.h"
 #include "platform/ui/UiRect.h"
 
 namespace Zelvarra {
@@ -22,15 +24,18 @@ void OnlineTip::OnStart() {
 }
 
 zel::Routine OnlineTip::GetTip() {
-  zel::HttpOptions limits;
-  limits.maxBytes = 64 * 1024;
-  request_ = engine().GetSystem<zel::HttpClient>().Get(url, limits);
-  auto req = request_;
-  while (!req->isDone) co_await zel::NextFrame();
-  if (!req->ok()) {
+  zel::HttpRequest request;
+  request.url = url;
+  request.maxBodyBytes = 64 * 1024;
+  // The answer lands in a record the routine shares with the callback, so neither outlives it.
+  auto answer = std::make_shared<std::optional<zel::HttpResult>>();
+  engine().GetSystem<zel::Http>().Send(request, [answer](const zel::HttpResult& r) { *answer = r; });
+  while (!*answer) co_await zel::NextFrame();
+  const zel::HttpResult& r = **answer;
+  if (!r.ok()) {
     zel::Log::Warning("Erro ao baixar");
-    zel::Log::Info("dica: " + req->error);
-  } else if (auto tip = TipData::Parse(req->body); !tip) {
+    zel::Log::Info("dica: " + r.error);
+  } else if (auto tip = TipData::Parse(std::string(r.body.begin(), r.body.end())); !tip) {
     zel::Log::Warning("Dica inválida: " + url);
   } else if (tip->width != 0 && tipUI) {
     if (auto* rect = tipUI->GetComponent<zel::UiRect>())
@@ -38,7 +43,6 @@ zel::Routine OnlineTip::GetTip() {
     tipUI->SetActive(true);
     if (label) label->text = tip->message;
   }
-  request_.reset();
   done = true;
 }
 

@@ -9,10 +9,6 @@
 #include "platform/core/Routine.h"
 #include "platform/ui/UiText.h"
 
-namespace zel {
-struct HttpRequest;
-}
-
 namespace Zelvarra {
 
 class OnlineTip : public zel::Behaviour {
@@ -32,7 +28,6 @@ class OnlineTip : public zel::Behaviour {
 
  private:
   zel::Routine GetTip();
-  std::shared_ptr<zel::HttpRequest> request_;
 };
 
 }  // namespace Zelvarra

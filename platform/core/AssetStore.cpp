@@ -18,6 +18,18 @@ AssetStore::AssetStore(Engine& engine) : engine_(engine) {
   }
 }
 
+std::string AssetStore::ResolveFolder(const std::string& path) const {
+  namespace fs = std::filesystem;
+  if (path.empty()) return "";
+  std::error_code ec;
+  if (fs::path(path).is_absolute()) return fs::is_directory(path, ec) ? path : "";
+  for (auto& r : roots) {
+    fs::path p = fs::path(r) / path;
+    if (fs::is_directory(p, ec)) return p.string();
+  }
+  return "";
+}
+
 std::string AssetStore::Resolve(const std::string& path) const {
   namespace fs = std::filesystem;
   if (path.empty()) return "";

@@ -28,6 +28,8 @@ class AssetStore {
   explicit AssetStore(Engine& engine);
   /// Search folders, first match wins.
   std::vector<std::string> roots;
+  /// The first asset root holding the folder `path` ("" when none does).
+  std::string ResolveFolder(const std::string& path) const;
   /// Full path of an existing file under the roots, or "" when none has it.
   std::string Resolve(const std::string& path) const;
   Result<std::string> ReadText(const std::string& path) const;

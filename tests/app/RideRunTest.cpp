@@ -89,6 +89,8 @@ TEST_F(RideRun, BadMapOrBikeFailsWithAMessage) {
 
 TEST_F(RideRun, OffscreenShotShowsTheRideWithItsHud) {
   const std::string png = (dir / "ride.png").string();
+  // Adverts answered on an earlier launch: no consent form over the ride.
+  ASSERT_EQ(Run("", "settings set adconsent 1"), 0) << err;
   ASSERT_EQ(Run("SDL_VIDEODRIVER=offscreen", "--map 0 --bike 0 --autopilot cruise:20 --screenshot " + png + " --at 3"), 0)
       << err;
   std::ifstream f(png, std::ios::binary);

@@ -5,6 +5,7 @@
 
 #include "Scripts/InputHUB/InputHUB.h"
 #include "Scripts/SaveGame/SettingKeys.h"
+#include "Scripts/ZelADs/ZelADs.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -21,14 +22,16 @@ void FallManager::OnStart() {
   if (restartRideButton) restartRideButton->onClick.Add([this] { RestartRide(); }, this);
   if (refillButton) {
     refillButton->onClick.Add([this] { GetFiveHearts(); }, this);
-    // No rewarded-advert service in the game yet: nothing could answer a refill.
-    refillButton->node()->SetActive(false);
+    // Without the advert service nothing could answer a refill.
+    refillButton->node()->SetActive(ZelADs::Instance != nullptr);
   }
+  if (ZelADs::Instance) ZelADs::Instance->onReward.Add([this](int outcome) { OnReward(outcome); }, this);
 }
 
 void FallManager::OnDestroy() {
   for (zel::UiButton* b : {resetButton, restartButton, refillButton, restartRideButton})
     if (b) b->onClick.RemoveOwner(this);
+  if (ZelADs::Instance) ZelADs::Instance->onReward.RemoveOwner(this);
   if (Instance == this) Instance = nullptr;
 }
 
@@ -104,9 +107,12 @@ void FallManager::RestartRide() {
 
 void FallManager::GetFiveHearts() {
   if (fallUI) fallUI->SetActive(false);
-  // Nothing to ask for a refill yet: the screen comes straight back, hearts unchanged.
-  zel::Log::Warning("Serviço de anúncios indisponível");
-  if (fallUI) fallUI->SetActive(true);
+  ZelADs* ads = ZelADs::Instance;
+  if (!ads || ads->simulateDNS || ads->blockingads || ads->internetoff) {
+    if (fallUI) fallUI->SetActive(true);
+    return;
+  }
+  ads->LoadRewardedAd();
 }
 
 void FallManager::OnReward(int outcome) {

@@ -59,7 +59,8 @@ class FallManager : public zel::Behaviour {
   void RestartBike();
   /// Fall screen hidden, controls back at the stored opacity, one heart used.
   void RestoreControls();
-  /// Asks the rewarded-advert service for a refill; while the game has none the fall screen stays up.
+  /// Asks the rewarded-advert service for a refill; with no service, or adverts blocked or no
+  /// network, the fall screen comes straight back.
   void GetFiveHearts();
   /// The way out with no hearts left: the ride starts again at the map's start with a full count.
   /// The refill and the way back to the menu sit beside it on the same screen once the game has them.

@@ -65,6 +65,7 @@ class PauseMenuRender : public ::testing::Test {
 
 TEST_F(PauseMenuRender, PauseMenuAndOptionsDrawOverTheRide) {
   engine.GetSystem<zel::UiSystem>().SetScreen(rs.ScreenSize());
+  engine.GetSystem<zel::Settings>().store().SetInt("adconsent", 1);  // no consent form over the ride
   auto game = engine.scenes().LoadSceneNow("GAME");
   ASSERT_TRUE(game) << game.error();
   auto map = engine.scenes().LoadSceneNow("MAP1", zel::LoadMode::Additive);

@@ -16,7 +16,7 @@
 #include "platform/core/Node.h"
 #include "platform/device/Device.h"
 #include "platform/device/Settings.h"
-#include "platform/http/HttpClient.h"
+#include "platform/http/Http.h"
 #include "platform/ui/UiRect.h"
 #include "tests/support/EngineFixture.h"
 
@@ -97,7 +97,7 @@ TEST_F(ScreenAdaptTest, TipBannerFollowsTheDocument) {
       EXPECT_EQ(text->text, "Dica do dia");
     }
     if (*c.logged) EXPECT_TRUE(log.Contains(c.logged));
-    EXPECT_EQ(engine.GetSystem<zel::HttpClient>().Pending(), 0u) << "the request is released";
+    EXPECT_EQ(engine.GetSystem<zel::Http>().client().Pending(), 0u) << "the request is released";
     engine.DestroyImmediate(root);
   }
 }
@@ -106,7 +106,7 @@ TEST_F(ScreenAdaptTest, NoTipAddressMakesNoRequest) {
   auto* tip = engine.CreateNode("Tip")->AddComponent<Zelvarra::OnlineTip>();
   engine.Frame(1.0f / 60.0f);
   EXPECT_TRUE(tip->done);
-  EXPECT_EQ(engine.GetSystem<zel::HttpClient>().Pending(), 0u);
+  EXPECT_EQ(engine.GetSystem<zel::Http>().client().Pending(), 0u);
 }
 
 TEST_F(ScreenAdaptTest, LanguageTable) {

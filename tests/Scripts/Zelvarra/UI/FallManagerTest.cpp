@@ -5,6 +5,7 @@
 
 #include "Scripts/Cameras/CameraManager.h"
 #include "Scripts/GameData/GameData.h"
+#include "Scripts/ZelADs/ZelADs.h"
 #include "Scripts/Zelvarra/Camera/ZelCam.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,9 +26,10 @@ TEST_F(RideSceneTest, LocalBikeIsHandedToHubFallScreenAndCamera) {
   EXPECT_EQ(cam->bike, bike);
   // Placed on the map's start, the respawn point nearest to (0, 1, 0).
   EXPECT_LT(glm::distance(bike->node()->Position(), bike->gamedata->GetClosestRespawn({0, 1, 0}).point), 0.3f);
-  // The ride starts with the fall screen hidden and, with no advert service, no refill button.
+  // The ride starts with the fall screen hidden; the run's advert service is there, and so is the refill.
   EXPECT_FALSE(FallScreenShown());
-  EXPECT_FALSE(fm->refillButton->node()->ActiveSelf());
+  ASSERT_NE(Zelvarra::ZelADs::Instance, nullptr);
+  EXPECT_TRUE(fm->refillButton->node()->ActiveSelf());
   EXPECT_EQ(fm->fallcount, 8);
 }
 
@@ -97,10 +99,15 @@ TEST_F(RideSceneTest, LastHeartWorksThenResetAndRestartDoNothing) {
     EXPECT_EQ(fm->fallcount, 0);
     EXPECT_EQ(fm->controlsUI->alpha, 0.0f);
   }
-  // The refill button's call has no advert service to ask: the screen stays and so do the hearts.
-  fm->GetFiveHearts();
-  EXPECT_TRUE(FallScreenShown());
-  EXPECT_EQ(fm->fallcount, 0);
+  // Adverts blocked, or no network: the refill asks nothing, the screen stays and so do the hearts.
+  for (bool Zelvarra::ZelADs::*flag : {&Zelvarra::ZelADs::blockingads, &Zelvarra::ZelADs::internetoff,
+                                       &Zelvarra::ZelADs::simulateDNS}) {
+    Zelvarra::ZelADs::Instance->*flag = true;
+    fm->GetFiveHearts();
+    EXPECT_TRUE(FallScreenShown());
+    EXPECT_EQ(fm->fallcount, 0);
+    Zelvarra::ZelADs::Instance->*flag = false;
+  }
   // A granted refill brings the way back.
   fm->OnReward(2);
   EXPECT_EQ(fm->fallcount, 8);

@@ -14,6 +14,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/device/Device.h"
+#include "platform/device/Settings.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/EngineFixture.h"
@@ -47,7 +48,10 @@ class RideSceneTest : public EngineTest {
     device.overrideScreen = zel::Vec2(1920, 1080);
     device.overrideSafeArea = zel::Rect2D{0, 0, 1920, 1080};
     device.overrideGravity = false;
+    device.overrideInternet = true;
     ui().SetScreen({1920, 1080});
+    // Adverts answered before: no consent form over the ride.
+    engine.GetSystem<zel::Settings>().store().SetInt("adconsent", 1);
     BeforeLoad();
     auto game = engine.scenes().LoadSceneNow("GAME");
     ASSERT_TRUE(game) << game.error();
