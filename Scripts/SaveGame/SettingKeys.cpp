@@ -12,13 +12,12 @@ float StoredUiOpacity(zel::SettingsStore& store) {
 
 std::optional<zel::SettingType> TypeOfKey(std::string_view key) {
   using T = zel::SettingType;
-  static constexpr std::array<std::pair<std::string_view, T>, 17> kTable{{
+  static constexpr std::array<std::pair<std::string_view, T>, 18> kTable{{
       {kDados, T::String},      {kPlayerName, T::String},   {kUiOpacity, T::Float},      {kVegetation, T::Int},
       {kTutorial, T::Int},      {kResetBike, T::Int},       {kBikeIndex, T::Int},        {kOffTicket, T::Int},
       {kOffline, T::Int},       {kDevDevice, T::Int},       {kServerIp, T::String},      {kShirtsData, T::String},
       {kHelmetsData, T::String}, {kCurrentShirt, T::Int},   {kCurrentHelmet, T::Int},    {kGloves, T::Int},
-      {kTipUrl, T::String},
-      {kAdConsent, T::Int},
+      {kTipUrl, T::String},     {kAdConsent, T::Int},
   }};
   for (const auto& [name, type] : kTable)
     if (name == key) return type;

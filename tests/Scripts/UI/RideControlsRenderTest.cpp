@@ -36,6 +36,7 @@ class RideControlsRender : public ::testing::TestWithParam<bool> {
   }
   RideControlsRender() : engine(Windowed()), rs(engine.GetSystem<zel::RenderSystem>()) {
     engine.GetSystem<zel::Settings>().Use(std::make_unique<zel::MemorySettingsStore>());
+    engine.GetSystem<zel::Settings>().store().SetInt("adconsent", 1);  // no consent form over the ride
     Zelvarra::RegisterGameTypes();
     Zelvarra::RegisterRideSceneTypes();
     Zelvarra::RegisterGameLoaders(engine);

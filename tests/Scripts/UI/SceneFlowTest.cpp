@@ -19,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/device/Device.h"
+#include "platform/device/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/anim/TwoBoneIKConstraint.h"
 #include "platform/render/RenderSystem.h"
@@ -53,6 +54,7 @@ class SceneFlowTest : public zeltest::EngineTest {
     d.overrideSafeArea = zel::Rect2D{0, 0, 1920, 1080};
     d.dryRunUrls = true;
     engine.GetSystem<zel::UiSystem>().SetScreen({1920, 1080});
+    engine.GetSystem<zel::Settings>().store().SetInt("adconsent", 1);  // adverts answered on an earlier run
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
