@@ -11,6 +11,8 @@
 namespace Zelvarra {
 
 void PrivacyButton::OnStart() {
+  // Unset: the button drawn under this node (a widget template placed as its child).
+  if (!button) button = node()->GetComponentInChildren<zel::UiButton>();
   if (button) button->onClick.Add([this] { Press(); }, this);
   ZelADs* ads = ZelADs::Instance;
   ZelADsConsent* consent = ads ? ads->consentController : nullptr;

@@ -12,6 +12,7 @@ namespace Zelvarra {
 
 class PrivacyButton : public zel::Behaviour {
  public:
+  /// The button pressed; unset, the first one under this node.
   zel::UiButton* button = nullptr;
   ZEL_FIELDS(button)
 

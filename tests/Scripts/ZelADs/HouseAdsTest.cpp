@@ -15,6 +15,7 @@
 #include "Scripts/ZelADs/ZelADs.h"
 #include "platform/ads/AdServices.h"
 #include "platform/ads/house/AdServer.h"
+#include "platform/ads/house/HouseConsent.h"
 #include "platform/ads/house/HouseAdView.h"
 #include "platform/ads/house/HouseRewardedAd.h"
 #include "platform/core/Log.h"
@@ -22,6 +23,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/Settings.h"
 #include "platform/http/Http.h"
+#include "platform/ui/UiButton.h"
 #include "platform/ui/UiText.h"
 #include "tests/support/EngineFixture.h"
 
@@ -244,6 +246,22 @@ TEST_F(HouseAds, ASlowServerPastTheProbeTimeLimitBlocksAdverts) {
     release = true;
   }
   cv.notify_all();
+}
+
+TEST_F(HouseAds, TheOptionsScreensAdvertsButtonReopensTheConsentForm) {
+  Start(1);
+  auto options = engine.Instantiate("ui/options.json");
+  ASSERT_TRUE(options) << options.error();
+  engine.Frame(kDt);
+  zel::Node* choices = options.value()->Find("Panel/AdChoices");
+  ASSERT_NE(choices, nullptr);
+  ASSERT_TRUE(choices->ActiveInHierarchy()) << "the answer stays changeable";
+  auto* consent = dynamic_cast<zel::HouseConsent*>(&engine.GetSystem<zel::AdServices>().consent());
+  ASSERT_NE(consent, nullptr);
+  EXPECT_EQ(consent->form(), nullptr);
+  choices->GetComponentInChildren<zel::UiButton>()->Click();
+  engine.Frame(kDt);
+  EXPECT_NE(consent->form(), nullptr);
 }
 
 }  // namespace
