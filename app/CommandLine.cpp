@@ -145,6 +145,16 @@ void AddLanScanCommand(CLI::App& cli, LanScanOptions& o) {
   c->add_option("--port", o.port, "The hosts' discovery port")->check(CLI::Range(1, 65535));
 }
 
+void AddAdServerCommand(CLI::App& cli, AdServerOptions& o) {
+  auto* c = cli.add_subcommand("ad-server",
+                               "The house-ad server on its own (the game runs one inside itself by default): serves "
+                               "the adverts of assets/ads and prints its root link; stops on SIGINT or SIGTERM");
+  c->footer(ExitCodeHelp());
+  c->add_option("--host", o.host, "Address to bind (an IPv4 literal; default 127.0.0.1, loopback only)");
+  c->add_option("--port", o.port, "Port (0: a free one)")->check(CLI::Range(0, 65535));
+  c->add_option("--seconds", o.seconds, "Serve this long, s (default: until a signal)")->check(Finite(0.1, kDay, "s"));
+}
+
 bool Is(std::string_view a, std::string_view name) {
   return a == name || (a.size() > name.size() && a.substr(0, name.size()) == name && a[name.size()] == '=');
 }
@@ -153,7 +163,8 @@ bool Is(std::string_view a, std::string_view name) {
 std::vector<std::string> OldSpellingsAsSubcommands(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && (args[0] == "ride" || args[0] == "pose-stand" || args[0] == "settings" ||
-                         args[0] == "lan-scan" || args[0] == "check-ui" || args[0] == "map-tool"))
+                         args[0] == "lan-scan" || args[0] == "check-ui" || args[0] == "map-tool" ||
+                         args[0] == "ad-server"))
     return args;
   bool telemetry = false, stand = false;
   for (const std::string& a : args) {
@@ -184,6 +195,7 @@ Command ParseCommandLine(int argc, char** argv) {
   CLI::App* settings = AddSettingsCommand(cli, cmd.settings);
   settings->footer(ExitCodeHelp());
   AddLanScanCommand(cli, cmd.lanScan);
+  AddAdServerCommand(cli, cmd.adServer);
   AddCheckUiCommand(cli, cmd.checkUi);
   AddMapToolCommand(cli, cmd.mapTool);
 
@@ -203,6 +215,7 @@ Command ParseCommandLine(int argc, char** argv) {
   else if (cli.got_subcommand("pose-stand")) cmd.kind = Command::Kind::PoseStand;
   else if (cli.got_subcommand("settings")) cmd.kind = Command::Kind::Settings;
   else if (cli.got_subcommand("lan-scan")) cmd.kind = Command::Kind::LanScan;
+  else if (cli.got_subcommand("ad-server")) cmd.kind = Command::Kind::AdServer;
   else if (cli.got_subcommand("check-ui")) cmd.kind = Command::Kind::CheckUi;
   else if (cli.got_subcommand("map-tool")) cmd.kind = Command::Kind::MapTool;
 

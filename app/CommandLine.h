@@ -6,6 +6,7 @@
 //   zelvarra pose-stand --state S ...    the rider's posing stand on top of the game's options
 //   zelvarra settings list|get|set|unset the stored settings
 //   zelvarra lan-scan [--seconds N]      the hosts that answer on the local network
+//   zelvarra ad-server [--port P]        the house-ad server on its own
 //   zelvarra check-ui [--scene NAME]     interface images without a picture
 //   zelvarra map-tool --scene NAME       colliders and culling distances for a map scene
 //
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AdServerCommand.h"
 #include "app/CheckUiCommand.h"
 #include "app/LanScan.h"
 #include "app/MapToolCommand.h"
@@ -63,13 +65,14 @@ struct GameOptions {
 };
 
 struct Command {
-  enum class Kind { Game, Ride, PoseStand, Settings, LanScan, CheckUi, MapTool };
+  enum class Kind { Game, Ride, PoseStand, Settings, LanScan, CheckUi, MapTool, AdServer };
   Kind kind = Kind::Game;
   GameOptions game;
   RideToolOptions rideTool;
   PoseStandOptions stand;
   SettingsCommand settings;
   LanScanOptions lanScan;
+  AdServerOptions adServer;
   CheckUiCommand checkUi;
   MapToolCommand mapTool;
   /// >= 0: the parse ended the run (--help printed: 0; a bad command line: 2).

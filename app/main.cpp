@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     case zelapp::Command::Kind::PoseStand: return RunGame(cmd.game, &cmd.stand);
     case zelapp::Command::Kind::Settings: return zelapp::RunSettingsCommand(cmd.settings, cmd.game.dataDir);
     case zelapp::Command::Kind::LanScan: return zelapp::RunLanScan(cmd.lanScan);
+    case zelapp::Command::Kind::AdServer: return zelapp::RunAdServer(cmd.adServer);
     case zelapp::Command::Kind::CheckUi: return zelapp::RunCheckUiCommand(cmd.checkUi);
     case zelapp::Command::Kind::MapTool: return zelapp::RunMapToolCommand(cmd.mapTool);
     case zelapp::Command::Kind::Game: break;
