@@ -2,8 +2,6 @@
 // software GL). Set ZEL_PAUSE_SHOTS to a folder to keep the pictures for a look by eye.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 
 #include "Scripts/GameTypes.h"
 #include "Scripts/Multiplayer/New/RideSceneTypes.h"
@@ -13,54 +11,18 @@
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
-#include "platform/device/MemorySettingsStore.h"
 #include "platform/device/Settings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/GameRenderFixture.h"
 
 namespace zeltest {
 namespace {
 
-class PauseMenuRender : public ::testing::Test {
+class PauseMenuRender : public GameRenderTest<> {
  protected:
-  static zel::EngineSettings Windowed() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    zel::EngineSettings s;
-    s.headless = false;
-    return s;
-  }
-  PauseMenuRender() : engine(Windowed()), rs(engine.GetSystem<zel::RenderSystem>()) {
-    // A window means a real data folder: keep this test's settings in memory.
-    engine.GetSystem<zel::Settings>().Use(std::make_unique<zel::MemorySettingsStore>());
-    Zelvarra::RegisterGameTypes();
-    Zelvarra::RegisterRideSceneTypes();
-    Zelvarra::RegisterGameLoaders(engine);
-    zel::WindowSettings ws;
-    ws.width = 960;
-    ws.height = 540;
-    ws.hidden = true;
-    auto r = rs.OpenWindow(ws);
-    openError = r ? "" : r.error();
-  }
-  void SetUp() override {
-    if (!rs.HasGpu()) GTEST_SKIP() << "no GL context: " << openError;
-  }
-  std::unique_ptr<zel::Texture> Capture(const char* name) {
-    rs.RequestCapture();
-    engine.Frame(1.0f / 60.0f);
-    auto img = rs.TakeCapture();
-    if (const char* dir = std::getenv("ZEL_PAUSE_SHOTS"); dir && img) {
-      auto png = img->EncodeToPNG();
-      std::ofstream(std::string(dir) + "/" + name, std::ios::binary)
-          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
-    return img;
-  }
-  zel::Engine engine;
-  zel::RenderSystem& rs;
-  std::string openError;
+  PauseMenuRender() : GameRenderTest("ZEL_PAUSE_SHOTS") {}
 };
 
 TEST_F(PauseMenuRender, PauseMenuAndOptionsDrawOverTheRide) {

@@ -2,8 +2,6 @@
 // map, with and without a touch screen, and the fall screen at zero hearts. Set ZEL_CONTROLS_SHOTS to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "Scripts/GameTypes.h"
@@ -15,51 +13,20 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/device/Device.h"
-#include "platform/device/MemorySettingsStore.h"
 #include "platform/device/Settings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/GameRenderFixture.h"
 
 namespace zeltest {
 namespace {
 
-class RideControlsRender : public ::testing::TestWithParam<bool> {
+class RideControlsRender : public GameRenderTest<::testing::TestWithParam<bool>> {
  protected:
-  static zel::EngineSettings Windowed() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    zel::EngineSettings s;
-    s.headless = false;
-    return s;
-  }
-  RideControlsRender() : engine(Windowed()), rs(engine.GetSystem<zel::RenderSystem>()) {
-    engine.GetSystem<zel::Settings>().Use(std::make_unique<zel::MemorySettingsStore>());
+  RideControlsRender() : GameRenderTest("ZEL_CONTROLS_SHOTS") {
     engine.GetSystem<zel::Settings>().store().SetInt("adconsent", 1);  // no consent form over the ride
-    Zelvarra::RegisterGameTypes();
-    Zelvarra::RegisterRideSceneTypes();
-    Zelvarra::RegisterGameLoaders(engine);
-    zel::WindowSettings ws;
-    ws.width = 960;
-    ws.height = 540;
-    ws.hidden = true;
-    auto r = rs.OpenWindow(ws);
-    openError = r ? "" : r.error();
-  }
-  void SetUp() override {
-    if (!rs.HasGpu()) GTEST_SKIP() << "no GL context: " << openError;
-  }
-  std::unique_ptr<zel::Texture> Capture(const std::string& name) {
-    rs.RequestCapture();
-    engine.Frame(1.0f / 60.0f);
-    auto img = rs.TakeCapture();
-    if (const char* dir = std::getenv("ZEL_CONTROLS_SHOTS"); dir && img) {
-      auto png = img->EncodeToPNG();
-      std::ofstream(std::string(dir) + "/" + name, std::ios::binary)
-          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
-    return img;
   }
   /// Brightest and darkest grey inside a control's rectangle (screen pixels, y up).
   static std::pair<float, float> Range(const zel::Texture& im, const zel::Node* n, float fromY = 0, float toY = 1) {
@@ -74,9 +41,6 @@ class RideControlsRender : public ::testing::TestWithParam<bool> {
       }
     return {hi, lo};
   }
-  zel::Engine engine;
-  zel::RenderSystem& rs;
-  std::string openError;
 };
 
 TEST_P(RideControlsRender, IconsReadOnAWhiteSceneAndKeycapsShowOnlyWithoutATouchScreen) {

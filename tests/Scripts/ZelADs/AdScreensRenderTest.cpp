@@ -2,8 +2,6 @@
 // ZEL_ADS_SHOTS set to a folder, the frames are written there as PNGs to be looked at.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 
 #include "Scripts/GameTypes.h"
 #include "platform/ads/AdServices.h"
@@ -17,48 +15,17 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/GameRenderFixture.h"
 
 namespace zeltest {
 namespace {
 
-class AdScreens : public ::testing::TestWithParam<const char*> {
+class AdScreens : public GameRenderTest<::testing::TestWithParam<const char*>> {
  protected:
-  static zel::EngineSettings Windowed() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    zel::EngineSettings s;
-    s.headless = false;
-    return s;
-  }
-  AdScreens() : engine(Windowed()), rs(engine.GetSystem<zel::RenderSystem>()) {
-    Zelvarra::RegisterGameTypes();
-    Zelvarra::RegisterGameLoaders(engine);
-    zel::WindowSettings ws;
-    ws.width = 960;
-    ws.height = 540;
-    ws.hidden = true;
-    auto r = rs.OpenWindow(ws);
-    openError = r ? "" : r.error();
-    engine.GetSystem<zel::Device>().overrideLanguage = GetParam();
-  }
-  void SetUp() override {
-    if (!rs.HasGpu()) GTEST_SKIP() << "no GL context: " << openError;
-    engine.GetSystem<zel::UiSystem>().SetScreen(rs.ScreenSize());
-  }
+  AdScreens() : GameRenderTest("ZEL_ADS_SHOTS") { engine.GetSystem<zel::Device>().overrideLanguage = GetParam(); }
   std::unique_ptr<zel::Texture> Capture(const std::string& name) {
-    rs.RequestCapture();
-    engine.Frame(1.0f / 60.0f);
-    auto img = rs.TakeCapture();
-    if (const char* out = std::getenv("ZEL_ADS_SHOTS"); img && out) {
-      auto png = img->EncodeToPNG();
-      std::ofstream(std::string(out) + "/" + name + "-" + GetParam() + ".png", std::ios::binary)
-          .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
-    return img;
+    return GameRenderTest::Capture(name + "-" + GetParam() + ".png");
   }
-  zel::Engine engine;
-  zel::RenderSystem& rs;
-  std::string openError;
 };
 
 TEST_P(AdScreens, TheAdvertShowsItsPictureCountdownAndClose) {

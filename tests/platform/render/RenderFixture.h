@@ -12,20 +12,13 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
+#include "tests/support/OffscreenEngine.h"
 
 namespace zeltest {
 
 class RenderTest : public ::testing::Test {
  protected:
-  static zel::EngineSettings Windowed() {
-    // Before SDL starts: no display needed, no shader cache in the home folder.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    zel::EngineSettings s;
-    s.headless = false;
-    return s;
-  }
-  RenderTest() : engine(Windowed()), rs(engine.GetSystem<zel::RenderSystem>()) {
+  RenderTest() : engine(OffscreenEngineSettings()), rs(engine.GetSystem<zel::RenderSystem>()) {
     engine.assets().roots.insert(engine.assets().roots.begin(), ZEL_TEST_ASSET_DIR);
     zel::RegisterRenderTypes();
     zel::WindowSettings ws;

@@ -10,6 +10,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
+#include "tests/support/OffscreenEngine.h"
 
 using namespace zel;
 
@@ -18,14 +19,7 @@ namespace {
 // The interface drawn by the real renderer (offscreen software GL) over an empty frame, read back.
 class CanvasRender : public ::testing::Test {
  protected:
-  static EngineSettings Windowed() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-    EngineSettings s;
-    s.headless = false;
-    return s;
-  }
-  CanvasRender() : engine(Windowed()), rs(engine.GetSystem<RenderSystem>()) {
+  CanvasRender() : engine(zeltest::OffscreenEngineSettings()), rs(engine.GetSystem<RenderSystem>()) {
     engine.assets().roots.insert(engine.assets().roots.begin(), ZEL_TEST_ASSET_DIR);
     RegisterRenderTypes();
     RegisterUiTypes();
