@@ -401,6 +401,21 @@ bool NetworkManager::HandleState(WireReader& r, uint32_t netId) {
   return true;
 }
 
+namespace {
+
+// A command or a call on the wire: which object, which of its behaviours, which call, its arguments.
+WireWriter CallMessage(NetMessage kind, const NetworkBehaviour& b, const RemoteCallBase& call, const WireWriter& args) {
+  WireWriter w;
+  w.WriteByte(static_cast<uint8_t>(kind));
+  w.WriteVarUInt(b.netId());
+  w.WriteVarUInt(static_cast<uint64_t>(b.behaviourIndex));
+  w.WriteVarUInt(static_cast<uint64_t>(call.index()));
+  w.WriteRaw(args.bytes());
+  return w;
+}
+
+}  // namespace
+
 void NetworkManager::Invoke(NetworkBehaviour& b, RemoteCallBase& call, WireWriter& args,
                             const std::function<void()>& local) {
   if (call.isCommand()) {
@@ -413,12 +428,7 @@ void NetworkManager::Invoke(NetworkBehaviour& b, RemoteCallBase& call, WireWrite
       Log::Warning("Command " + call.name() + " recusado: só o dono conectado envia comandos");
       return;
     }
-    WireWriter w;
-    w.WriteByte(static_cast<uint8_t>(NetMessage::Command));
-    w.WriteVarUInt(b.netId());
-    w.WriteVarUInt(static_cast<uint64_t>(b.behaviourIndex));
-    w.WriteVarUInt(static_cast<uint64_t>(call.index()));
-    w.WriteRaw(args.bytes());
+    WireWriter w = CallMessage(NetMessage::Command, b, call, args);
     if (!transport_->Send(hostConnection_, Channel::Reliable, w.bytes()))
       Log::Error("Command " + call.name() + ": mensagem de " + std::to_string(w.size()) + " bytes não enviada");
     return;
@@ -427,12 +437,7 @@ void NetworkManager::Invoke(NetworkBehaviour& b, RemoteCallBase& call, WireWrite
     Log::Warning("RPC " + call.name() + " recusada: só o host envia chamadas");
     return;
   }
-  WireWriter w;
-  w.WriteByte(static_cast<uint8_t>(NetMessage::Rpc));
-  w.WriteVarUInt(b.netId());
-  w.WriteVarUInt(static_cast<uint64_t>(b.behaviourIndex));
-  w.WriteVarUInt(static_cast<uint64_t>(call.index()));
-  w.WriteRaw(args.bytes());
+  WireWriter w = CallMessage(NetMessage::Rpc, b, call, args);
   ConnectionId owner = b.connectionToClient();
   SendToAll(Channel::Reliable, w, owner);
   if (owner != NetworkBehaviour::kLocalConnection) local();
