@@ -311,7 +311,11 @@ void Garage::BackToMenu() {
 }
 
 void Garage::ChooseShown() {
-  if (BikeCount() == 0 || Shown(lockButton)) return;
+  if (BikeCount() == 0) return;
+  if (Shown(lockButton)) {
+    ShowChallengeHint();
+    return;
+  }
   if (garage->bikes[static_cast<size_t>(currentBike)].mostrarAd) {
     Selecionar();
     return;
@@ -374,9 +378,10 @@ void Garage::ShowInfo() {
     bikeFigures->text = "";
     return;
   }
-  // Frame and wheels together, as the ride's physics carries them.
+  // Frame and wheels together, as the ride's physics carries them (not the rider's ragdoll).
   float mass = 0.0f;
-  for (const zel::RigidBody* rb : bike->GetComponentsInChildren<zel::RigidBody>(true)) mass += rb->mass;
+  for (const zel::Node* part : {bike, moto->tfw, moto->trw})
+    if (const auto* rb = part ? part->GetComponent<zel::RigidBody>() : nullptr) mass += rb->mass;
   char buf[160];
   if (pt)
     std::snprintf(buf, sizeof buf, "Velocidade máxima  %.0f km/h\nMarchas  %d\nPeso  %.0f kg", moto->maxspeed,

@@ -98,8 +98,8 @@ class Garage : public zel::Behaviour {
   void BackToSelection();
   void BackToMenu();
 
-  /// The select control: the advert path for advert bikes, else stored at once; nothing while
-  /// the lock is shown.
+  /// The select control: the advert path for advert bikes, else stored at once; while the lock
+  /// is shown (a key press reaches the control under it) only the challenge hint.
   void ChooseShown();
   /// The lock's press: the challenge hint.
   void ShowChallengeHint();

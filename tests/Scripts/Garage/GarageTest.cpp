@@ -411,17 +411,15 @@ TEST_F(GarageTest, TheRewardBikesLockFollowsTheChallengeFile) {
       EXPECT_EQ(twin->obd, DesafioTwin::kLocked);
     }
   }
-  // Locked: the select control does nothing, the lock's press shows the hint; any other bike
-  // hides the lock and the hint.
+  // Locked: the select control only shows the hint; any other bike hides the lock and the hint.
   if (root) engine.DestroyImmediate(root);
   fs::remove_all(dir);
   Enter();
   ShowBike(Garage::kRewardBike);
   ASSERT_TRUE(On(g->lockButton));
+  g->tutorialDesafio->SetActive(false);
   g->ChooseShown();
   EXPECT_EQ(Stored(), 0);
-  g->tutorialDesafio->SetActive(false);
-  g->ShowChallengeHint();
   EXPECT_TRUE(On(g->tutorialDesafio));
   g->MostrarProxima();
   EXPECT_FALSE(On(g->lockButton));
