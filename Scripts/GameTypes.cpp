@@ -6,6 +6,7 @@
 #include "Scripts/GetImagesWithoutSprite.h"
 #include "Scripts/GameData/GameData.h"
 #include "Scripts/Garage/Base/GarageData.h"
+#include "Scripts/Garage/GarageTypes.h"
 #include "Scripts/InputHUB/InputData.h"
 #include "Scripts/Mapas/TerrainSurface.h"
 #include "Scripts/Respawn/RespawnData.h"
@@ -100,6 +101,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<TouchLook>("TouchLook");
   RegisterSettingsTypes();
   RegisterFlowTypes();
+  RegisterGarageTypes();
   RegisterDiscoveryTypes();
   zel::RegisterAdsTypes();
   TypeRegistry::Register<ZelADs>("ZelADs");

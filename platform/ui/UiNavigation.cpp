@@ -127,9 +127,9 @@ void UiNavigation::OnUpdate() {
   if (auto* slider = dynamic_cast<UiSlider*>(focused()); slider && (left || right)) {
     const float step = (slider->maxValue - slider->minValue) * sliderStep;
     slider->SetValue(slider->value + (right ? step : -step));
-  } else if (left) {
+  } else if (left && moveLeftRight) {
     Move({-1, 0});
-  } else if (right) {
+  } else if (right && moveLeftRight) {
     Move({1, 0});
   }
   if (pressed(Key::Up, GamepadButton::DpadUp)) Move({0, 1});
