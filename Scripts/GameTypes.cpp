@@ -5,6 +5,7 @@
 #include "Scripts/GetImagesWithoutSprite.h"
 #include "Scripts/GameData/GameData.h"
 #include "Scripts/Garage/Base/GarageData.h"
+#include "Scripts/PaintNSpray/PaintTypes.h"
 #include "Scripts/InputHUB/InputData.h"
 #include "Scripts/Mapas/TerrainSurface.h"
 #include "Scripts/Respawn/RespawnData.h"
@@ -97,6 +98,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<CameraManager>("CameraManager");
   TypeRegistry::Register<TouchLook>("TouchLook");
   RegisterSettingsTypes();
+  RegisterPaintTypes();
   RegisterFlowTypes();
   RegisterDiscoveryTypes();
   zel::RegisterAdsTypes();
