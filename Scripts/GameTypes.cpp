@@ -7,6 +7,7 @@
 #include "Scripts/GameData/GameData.h"
 #include "Scripts/Garage/Base/GarageData.h"
 #include "Scripts/Garage/GarageTypes.h"
+#include "Scripts/PaintNSpray/PaintTypes.h"
 #include "Scripts/InputHUB/InputData.h"
 #include "Scripts/Mapas/TerrainSurface.h"
 #include "Scripts/Respawn/RespawnData.h"
@@ -100,6 +101,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<CameraManager>("CameraManager");
   TypeRegistry::Register<TouchLook>("TouchLook");
   RegisterSettingsTypes();
+  RegisterPaintTypes();
   RegisterFlowTypes();
   RegisterGarageTypes();
   RegisterDiscoveryTypes();
