@@ -158,8 +158,10 @@ void RideDirector::PrintStatus() const {
     std::printf("t=%2.0fs no bike\n", time().time);
     return;
   }
-  std::printf("t=%2.0fs speed=%5.1f km/h gear=%d pitch=%5.1f crashed=%s hearts=%d\n", time().time, bike->speedKmh,
-              bike->visualGear + 1, bike->wheelieAngle, bike->crashed ? "yes" : "no", fm ? fm->fallcount : -1);
+  const zel::Vec3 at = bike->node()->Position();
+  std::printf("t=%2.0fs speed=%5.1f km/h gear=%d pitch=%5.1f crashed=%s hearts=%d at=(%.1f, %.1f)\n", time().time,
+              bike->speedKmh, bike->visualGear + 1, bike->wheelieAngle, bike->crashed ? "yes" : "no",
+              fm ? fm->fallcount : -1, at.x, at.z);
 }
 
 }  // namespace zelapp

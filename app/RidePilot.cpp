@@ -1,5 +1,6 @@
 #include "app/RidePilot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +23,20 @@ using Zelvarra::AnimState;
 constexpr float kPointReach = 4.0f;
 // Trick B is entered above 60 degrees of a seated wheelie: the nose is taken up to this.
 constexpr float kTrickBPitch = 65.0f;
+// Trick A is left below 25 degrees: the rider at the keys holds the nose this high for it.
+constexpr float kTrickAPitch = 36.0f;
 // How long (s) a trick is held before the pilot lets it go.
 constexpr float kTrickAHold = 2.0f;
 constexpr float kTrickBHold = 1.5f;
+// The rider at the keys holds a raised nose in a band this wide (degrees) under the pitch, and
+// brakes this far above it.
+constexpr float kRaisedBand = 4.0f;
+constexpr float kRaisedBrake = 5.0f;
+// The rider at the keys holds his wheelie's speed between these (km/h) around the lift speed; the
+// back wheel needs more than 5 km/h to drive the nose up.
+constexpr float kPaceAbove = 2.0f;
+constexpr float kPaceBelow = 10.0f;
+constexpr float kSlowestPace = 8.0f;
 // The same press again every quarter second until the rider takes it.
 constexpr float kPressEvery = 0.25f;
 
@@ -78,7 +90,14 @@ zel::Result<bool> RidePilot::Configure(const PilotOptions& o) {
     return zel::Error{"--loop-from: no point " + std::to_string(o.loopFrom) + " in the route"};
   loopFrom = o.loopFrom;
   liftAt = o.liftAt;
-  if (o.liftKmh > 0) pilot.liftKmh = o.liftKmh;
+  if (o.liftKmh > 0) {
+    pilot.liftKmh = o.liftKmh;
+    // The rider at the keys keeps the wheelie near the speed he lifted at.
+    Zelvarra::PersonRider& p = pilot.person;
+    p.liftKmh = o.liftKmh;
+    p.maxKmh = o.liftKmh + kPaceAbove;
+    p.minKmh = std::max(o.liftKmh - kPaceBelow, kSlowestPace);
+  }
   if (!route.empty()) pilot.maxSteer = 1.0f;
   return true;
 }
@@ -87,15 +106,26 @@ void RidePilot::Steer(const Zelvarra::ZelController& bike, Zelvarra::InputData& 
   pilot.yawRateAim = 0.0f;
   if (route.empty() || nextPoint_ >= route.size()) return;
   const zel::Vec3 at = bike.node()->Position();
-  zel::Vec3 to = route[nextPoint_] - zel::Vec3(at.x, 0.0f, at.z);
-  if (std::hypot(to.x, to.z) < kPointReach) {
-    ++nextPoint_;
-    if (nextPoint_ >= route.size() && loopFrom >= 0) nextPoint_ = static_cast<size_t>(loopFrom);
-    if (nextPoint_ >= route.size()) return;
-    to = route[nextPoint_] - zel::Vec3(at.x, 0.0f, at.z);
+  const zel::Vec3 here(at.x, 0.0f, at.z);
+  auto after = [&](size_t i) {
+    ++i;
+    return i >= route.size() && loopFrom >= 0 ? static_cast<size_t>(loopFrom) : i;
+  };
+  // A point counts as passed when reached, or when the bike is nearer the one after it than the
+  // point itself is: a wide line never turns back for a point it went round.
+  for (size_t tries = 0; tries < route.size() && nextPoint_ < route.size(); ++tries) {
+    const size_t n = after(nextPoint_);
+    const bool reached = glm::distance(route[nextPoint_], here) < kPointReach;
+    const bool past = n < route.size() && glm::distance(route[n], here) < glm::distance(route[n], route[nextPoint_]);
+    if (!reached && !past) break;
+    nextPoint_ = n;
   }
+  if (nextPoint_ >= route.size()) return;
+  const zel::Vec3 to = route[nextPoint_] - here;
   const float yaw = zel::SignedAngle(zel::kForward, zel::Heading(bike.node()->Right()), zel::kUp);
   const float want = std::atan2(to.x, to.z) * 57.29578f;
+  pilot.person.followCourse = true;
+  pilot.person.courseYaw = want;
   const float err = zel::DeltaAngle(yaw, want);
   // On one wheel the bar turns the frame at a rate; on two it leans the bike into a turn.
   pilot.yawRateAim = zel::Clamp(err / 57.29578f, -0.5f, 0.5f);
@@ -112,13 +142,15 @@ void RidePilot::Drive(const Zelvarra::ZelController& bike, const Zelvarra::ZelPl
       in.wheelie = true;
       in.steering = 0.0f;
       in.revving = 0.0f;
-    } else if (liftAt >= 0 && now < liftAt && pilot.mode == Zelvarra::BikeAutopilot::Mode::Wheelie) {
-      // Until the lift the wheelie autopilot rides at its wheelie pace on both wheels.
-      Zelvarra::BikeAutopilot cruise = Zelvarra::BikeAutopilot::Cruise(pilot.liftKmh);
+    } else if (liftAt >= 0 && now < liftAt && pilot.mode != Zelvarra::BikeAutopilot::Mode::Cruise) {
+      // Until the lift the wheelie riders ride at their wheelie pace on both wheels.
+      const bool person = pilot.mode == Zelvarra::BikeAutopilot::Mode::Person;
+      Zelvarra::BikeAutopilot cruise = Zelvarra::BikeAutopilot::Cruise(person ? pilot.person.liftKmh : pilot.liftKmh);
       cruise.Drive(bike, in, dt);
       Steer(bike, in);
     } else {
       Steer(bike, in);
+      Settle(bike);
       const float steerOnTwo = in.steering;
       pilot.Drive(bike, in, dt);
       if (!route.empty() && !bike.onWheelie) in.steering = steerOnTwo;
@@ -145,12 +177,12 @@ void RidePilot::DoTricks(const Zelvarra::ZelController& bike, const Zelvarra::Ze
     trickPressed_ = true;
   };
   auto done = [&] {
-    if (baseHold_ >= 0) pilot.holdPitch = baseHold_;
-    baseHold_ = -1.0f;
+    LowerNose();
     trickSince_ = -1.0f;
     ++nextTrick_;
   };
   const bool standing = rider->targetSitStanding > 0.5f;
+  const bool person = pilot.mode == Zelvarra::BikeAutopilot::Mode::Person;
   if (k.kind == 0) {
     // Pressed as the trick button is: the rider decides what a press does at the bike's pitch.
     if (s == AnimState::TrickA || s == AnimState::TrickB) done();
@@ -164,26 +196,58 @@ void RidePilot::DoTricks(const Zelvarra::ZelController& bike, const Zelvarra::Ze
       if (standing) in.changeRidingPosition = true;
       done();
     } else if (bike.onWheelie) {
+      if (person) RaiseNose(kTrickAPitch, false);
       if (!standing) in.changeRidingPosition = true;
-      else if (s == AnimState::wheelieStanding && bike.wheelieAngle > 22.0f) press();
+      else if (s == AnimState::wheelieStanding && bike.wheelieAngle > (person ? kTrickAPitch - 6.0f : 22.0f)) press();
     }
   } else {
     // Seated, the nose up past 60, press; after a moment the nose goes back to the held pitch
     // and the rider leaves the trick on the way down.
     if (s == AnimState::TrickB) {
       if (trickSince_ < 0) trickSince_ = now;
-      if (now - trickSince_ > kTrickBHold && baseHold_ >= 0) pilot.holdPitch = baseHold_;
+      if (now - trickSince_ > kTrickBHold) LowerNose();
     } else if (trickSince_ >= 0) {
       done();
     } else if (bike.onWheelie) {
-      if (baseHold_ < 0) {
-        baseHold_ = pilot.holdPitch;
-        pilot.holdPitch = kTrickBPitch;
-      }
+      RaiseNose(kTrickBPitch, true);
       if (standing) in.changeRidingPosition = true;
       else if (s == AnimState::wheelie && bike.wheelieAngle > 61.0f) press();
     }
   }
+}
+
+void RidePilot::RaiseNose(float pitch, bool steep) {
+  if (raised_) return;
+  raised_ = true;
+  Zelvarra::PersonRider& p = pilot.person;
+  if (!settling_) saved_ = {pilot.holdPitch, p.low, p.high, p.brakeAt, p.maxKmh};
+  settling_ = false;
+  pilot.holdPitch = pitch;
+  // The rider at the keys keeps the nose in a band just under the pitch. Up past the balance
+  // point he leaves the speed alone: the brake for speed would bring the nose down.
+  p.low = pitch - kRaisedBand;
+  p.high = pitch;
+  p.brakeAt = std::max(p.brakeAt, pitch + kRaisedBrake);
+  if (steep) p.maxKmh = 1e9f;
+}
+
+void RidePilot::LowerNose() {
+  if (!raised_) return;
+  raised_ = false;
+  Zelvarra::PersonRider& p = pilot.person;
+  pilot.holdPitch = saved_[0];
+  p.low = saved_[1];
+  p.high = saved_[2];
+  // The brake stays where it was until the nose is back under the usual brake pitch: braking
+  // a nose that already falls from a steep trick takes the speed the wheelie needs.
+  settling_ = true;
+}
+
+void RidePilot::Settle(const Zelvarra::ZelController& bike) {
+  if (!settling_ || raised_ || bike.wheelieAngle >= saved_[3]) return;
+  settling_ = false;
+  pilot.person.brakeAt = saved_[3];
+  pilot.person.maxKmh = saved_[4];
 }
 
 }  // namespace zelapp

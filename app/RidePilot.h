@@ -2,6 +2,7 @@
 // The rider of runs without a player, shared by the game's headless ride and the ride tool:
 // the autopilot, a crash on purpose from a given time, the tricks pressed in a wheelie, and a
 // course of points to ride through.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -69,12 +70,21 @@ class RidePilot {
  private:
   void DoTricks(const Zelvarra::ZelController& bike, const Zelvarra::ZelPlayer* rider, Zelvarra::InputData& in, float now);
   void Steer(const Zelvarra::ZelController& bike, Zelvarra::InputData& in);
+  /// Takes the nose up to `pitch` for a trick (the wheelie autopilot's hold, or the band of the
+  /// rider at the keys; `steep`: past the balance point, no brake for speed), and back again.
+  void RaiseNose(float pitch, bool steep);
+  void LowerNose();
+  /// After a trick: the rest of what was raised goes back once the nose is low again.
+  void Settle(const Zelvarra::ZelController& bike);
 
   size_t nextTrick_ = 0;
   size_t nextPoint_ = 0;
   float trickSince_ = -1.0f;
   float lastTrickPress_ = -1.0f;
-  float baseHold_ = -1.0f;
+  bool raised_ = false;
+  bool settling_ = false;
+  /// What a raised nose replaced: the hold, then the rider's band, brake and speed limit.
+  std::array<float, 5> saved_{};
   bool trickPressed_ = false;
   Zelvarra::AnimState lastState_ = Zelvarra::AnimState::Idle;
 };

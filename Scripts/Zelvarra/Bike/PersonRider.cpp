@@ -31,7 +31,7 @@ PersonRider::Keys PersonRider::Decide(const Sight& before, const Sight& then, bo
     k.wheelie = keys_.wheelie || then.speedKmh < minKmh;
   }
   if (riding && !k.wheelie && then.speedKmh > maxKmh) k.brake = true;
-  const float off = zel::DeltaAngle(then.yaw, AimedYaw() - reaction * turnRate);
+  const float off = zel::DeltaAngle(then.yaw, AimedYaw() - (followCourse ? 0.0f : reaction * turnRate));
   if (off > headingBand) k.arrows = 1;
   else if (off < -headingBand) k.arrows = -1;
   return k;

@@ -48,12 +48,15 @@ class PersonRider {
   /// circle keeps a long ride near the start. The arrows come on `headingBand` degrees off it.
   float turnRate = 0.0f;
   float headingBand = 4.0f;
+  /// When set, the heading (degrees) aimed at instead of the circle: a course ridden point by point.
+  bool followCourse = false;
+  float courseYaw = 0.0f;
 
   /// Looks at the bike, decides the keys and writes them into the input record.
   void Drive(const ZelController& bike, InputData& in, float dt);
   const Keys& keys() const { return keys_; }
   /// Heading (degrees) the rider aims at now.
-  float AimedYaw() const { return startYaw_ + turnRate * clock_; }
+  float AimedYaw() const { return followCourse ? courseYaw : startYaw_ + turnRate * clock_; }
 
   /// The rule on its own: keys for what was seen (`then`, and `before` a moment earlier).
   Keys Decide(const Sight& before, const Sight& then, bool riding) const;
