@@ -5,13 +5,11 @@
 #include "platform/core/Node.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
-#include <cstdio>
 
 namespace Zelvarra {
 
 void TriggerDesafio::OnStart() {
   DesafioTwin* twin = DesafioTwin::instance;
-  std::fprintf(stderr,"DBG marker start twin=%p bike=%d\n",(void*)twin, twin?twin->bikeIndex:-1);
   if (!twin || !twin->CanStartChallenge()) {
     node()->SetActive(false);
     return;
@@ -26,7 +24,6 @@ void TriggerDesafio::OnUpdate() {
 void TriggerDesafio::OnTrigger(zel::Collider& other) {
   // The bike's colliders sit on its frame and wheel nodes, below the controller.
   const ZelController* bike = other.node()->GetComponentInParent<ZelController>();
-  std::fprintf(stderr,"DBG trigger %s bike=%p\n", other.node()->name.c_str(), (void*)bike);
   if (bike && bike->localplayer) StartChallenge();
 }
 
