@@ -66,10 +66,11 @@ void AddPilotOptions(CLI::App& c, PilotOptions& p) {
           "'X,Z ...'", "ROUTE"));
   c.add_option("--loop-from", p.loopFrom, "With --route: the point (0 first) the course goes back to after the last")
       ->check(CLI::Range(0, 9999));
-  c.add_option("--lift-at", p.liftAt, "Wheelie autopilot: ride on both wheels until this game time, s")
+  c.add_option("--lift-at", p.liftAt, "Wheelie and person autopilots: ride on both wheels until this game time, s")
       ->check(Finite(0, kDay, "s"));
   c.add_option("--lift-kmh", p.liftKmh,
-               "Wheelie autopilot: the speed the front is lifted at (and the pace on both wheels until --lift-at), km/h")
+               "Wheelie and person autopilots: the speed the front is lifted at (and the pace on both wheels until "
+               "--lift-at); the person keeps his wheelie near it too, km/h")
       ->check(Finite(6, 300, "km/h"));
 }
 
