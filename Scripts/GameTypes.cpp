@@ -1,11 +1,13 @@
 #include "Scripts/GameTypes.h"
 
 #include "Scripts/DesafioTwin/DesafioTwin.h"
+#include "Scripts/DesafioTwin/TriggerDesafio.h"
 #include "Scripts/FPSMeter.h"
 #include "Scripts/GetImagesWithoutSprite.h"
 #include "Scripts/GameData/GameData.h"
 #include "Scripts/Garage/Base/GarageData.h"
 #include "Scripts/Garage/GarageTypes.h"
+#include "Scripts/PaintNSpray/PaintTypes.h"
 #include "Scripts/InputHUB/InputData.h"
 #include "Scripts/Mapas/TerrainSurface.h"
 #include "Scripts/Respawn/RespawnData.h"
@@ -86,6 +88,7 @@ void RegisterGameTypes() {
   RegisterPlayerTypes();
   TypeRegistry::Register<FallManager>("FallManager");
   TypeRegistry::Register<DesafioTwin>("DesafioTwin");
+  TypeRegistry::Register<TriggerDesafio>("TriggerDesafio");
   TypeRegistry::Register<RespawnData>("RespawnData");
   TypeRegistry::Register<TerrainSurface>("TerrainSurface");
   TypeRegistry::Register<ZelButton>("ZelButton");
@@ -98,6 +101,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<CameraManager>("CameraManager");
   TypeRegistry::Register<TouchLook>("TouchLook");
   RegisterSettingsTypes();
+  RegisterPaintTypes();
   RegisterFlowTypes();
   RegisterGarageTypes();
   RegisterDiscoveryTypes();
