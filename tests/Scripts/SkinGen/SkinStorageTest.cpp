@@ -32,7 +32,9 @@
 #include "platform/core/SceneManager.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/Device.h"
+#include "platform/device/MemorySettingsStore.h"
 #include "platform/device/Settings.h"
+#include "platform/ui/UiButton.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/EngineFixture.h"
 
@@ -156,6 +158,8 @@ class SkinStorageTest : public zeltest::EngineTest {
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dataDir);
     fs::create_directories(dataDir);
+    // The store stays in memory: the data folder is removed before the engine goes.
+    engine.GetSystem<zel::Settings>().Use(std::make_unique<zel::MemorySettingsStore>());
     auto& d = engine.GetSystem<zel::Device>();
     d.overrideDataPath = dataDir.string();
     d.overrideScreen = zel::Vec2(1920, 1080);
@@ -200,6 +204,40 @@ TEST(SkinDataTest, HashIsXxh3Of128BitsInLowerCaseHex) {
   EXPECT_EQ(h.size(), 32u);
   EXPECT_EQ(h.find_first_not_of("0123456789abcdef"), std::string::npos);
   EXPECT_NE(h, SkinData::HashOf("https://example.invalid/a.png "));  // the link exactly as typed
+}
+
+TEST_F(SkinStorageTest, TheMenuButtonsOpenAndCloseTheEditor) {
+  SkinStorage* s = OpenMenu();
+  ASSERT_NE(s, nullptr);
+  zel::Scene* menu = engine.scenes().GetScene("MENU");
+  auto click = [&](const std::string& path) {
+    zel::Node* n = menu->Find(path);
+    ASSERT_NE(n, nullptr) << path;
+    ASSERT_NE(n->GetComponent<zel::UiButton>(), nullptr) << path;
+    n->GetComponent<zel::UiButton>()->Click();
+    engine.Frame(1.0f / 60.0f);
+  };
+  zel::Node* panel = menu->Find("Menu/Skins/Panel");
+  zel::Node* main = menu->Find("Menu/Safe");
+  ASSERT_TRUE(panel && main);
+  EXPECT_FALSE(panel->ActiveSelf());
+  click("Menu/Safe/Main/Skins");
+  EXPECT_TRUE(s->editing());
+  EXPECT_TRUE(panel->ActiveSelf());
+  EXPECT_FALSE(main->ActiveSelf());
+  EXPECT_TRUE(s->playerCam->ActiveSelf());
+  EXPECT_TRUE(s->skingenCam->ActiveSelf());
+  EXPECT_EQ(s->playerZelMat->mainTexture, s->skinRT.get()) << "the rider shows the composition live";
+  click("Menu/Skins/Panel/Gloves");
+  EXPECT_EQ(store().GetInt(Keys::kGloves, 0), 1);
+  click("Menu/Skins/Panel/Done");
+  EXPECT_FALSE(s->editing());
+  EXPECT_FALSE(panel->ActiveSelf());
+  EXPECT_TRUE(main->ActiveSelf());
+  EXPECT_FALSE(s->playerCam->ActiveSelf());
+  // Headless nothing was drawn: no texture is saved over the player's last one.
+  EXPECT_FALSE(fs::exists(dataDir / "customSkin"));
+  EXPECT_EQ(s->playerZelMat->mainTexture, s->defaultSkin);
 }
 
 TEST_F(SkinStorageTest, GoodImagesAreCachedAsPngAndShown) {
