@@ -254,7 +254,13 @@ zel::Routine SkinStorage::Download(std::string link, std::string hash, bool isHe
   request.maxBodyBytes = kMaxDownloadBytes;
   // The answer lands in a record the routine shares with the callback, so neither outlives it.
   auto answer = std::make_shared<std::optional<zel::HttpResult>>();
-  engine().GetSystem<zel::Http>().Send(request, [answer](const zel::HttpResult& r) { *answer = r; });
+  zel::Http& http = engine().GetSystem<zel::Http>();
+  // Leaving the menu ends the routine: the transfer it started ends with it.
+  struct CancelOnExit {
+    zel::Http& http;
+    zel::HttpRequestId id;
+    ~CancelOnExit() { http.Cancel(id); }
+  } pending{http, http.Send(request, [answer](const zel::HttpResult& r) { *answer = r; })};
   while (!*answer) co_await zel::NextFrame();
   --downloads_;
   const zel::HttpResult& r = **answer;

@@ -34,6 +34,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/MemorySettingsStore.h"
 #include "platform/device/Settings.h"
+#include "platform/http/Http.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/EngineFixture.h"
@@ -334,6 +335,24 @@ TEST_F(SkinStorageTest, HostileLinksCostALogLineAndCacheNothing) {
   ASSERT_TRUE(Settle(*s));
   EXPECT_EQ(CachedFiles("Shirts"), 1u);
   EXPECT_TRUE(s->shirtUV->ActiveSelf());
+}
+
+TEST_F(SkinStorageTest, LeavingTheMenuEndsItsDownloads) {
+  SkinServer server;
+  SkinStorage* s = OpenMenu();
+  ASSERT_NE(s, nullptr);
+  auto& http = engine.GetSystem<zel::Http>();
+  // The advert service's first probe ends first (its own server would otherwise hold the teardown).
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (http.client().Pending() > 0 && std::chrono::steady_clock::now() < limit) engine.Frame(0.0001f);
+  ASSERT_EQ(http.client().Pending(), 0u);
+  Type(s->shirtInput.get(), server.Url("/slow"));
+  s->AddShirt();
+  engine.Frame(0.001f);
+  EXPECT_EQ(http.client().Pending(), 1u);
+  engine.scenes().UnloadScene("MENU");
+  engine.Frame(0.001f);
+  EXPECT_EQ(http.client().Pending(), 0u);
 }
 
 TEST_F(SkinStorageTest, RepeatedAndBlankLinksMakeNoRequest) {
