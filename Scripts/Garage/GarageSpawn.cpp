@@ -13,14 +13,16 @@ void GarageSpawn::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-zel::Result<SpawnedBike> GarageSpawn::SpawnBike(int bikeIndex, const zel::Vec3& at, const zel::Quat& rot) {
+zel::Result<SpawnedBike> GarageSpawn::SpawnBike(int bikeIndex, const zel::Vec3& at, const zel::Quat& rot,
+                                               BikeSpawnOptions options) {
   // The index comes over the network too: never trust it to be in the list.
   if (!garage || bikeIndex < 0 || static_cast<size_t>(bikeIndex) >= garage->bikes.size()) {
     const std::string msg = "Moto " + std::to_string(bikeIndex) + " fora da lista de motos";
     zel::Log::Error(msg);
     return zel::Error{msg};
   }
-  auto bike = Zelvarra::SpawnBike(engine(), garage->bikes[static_cast<size_t>(bikeIndex)].prefabGame, at, rot);
+  auto bike = Zelvarra::SpawnBike(engine(), garage->bikes[static_cast<size_t>(bikeIndex)].prefabGame, at, rot,
+                                    options);
   if (!bike) {
     zel::Log::Error("Moto " + std::to_string(bikeIndex) + " não criada: " + bike.error());
     return zel::Error{bike.error()};
