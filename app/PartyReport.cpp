@@ -4,6 +4,7 @@
 
 #include "Scripts/Multiplayer/New/LocalServer.h"
 #include "Scripts/Multiplayer/New/NetPlayer.h"
+#include "app/ExitCode.h"
 #include "app/RunStop.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
@@ -25,6 +26,12 @@ void PartyReport::OnLateUpdate() {
   if (stopInMenu && rode_ && active && active->name() == "MENU") RunStop::Stop();
   Zelvarra::LocalServer* server = Zelvarra::LocalServer::OfRide(engine());
   zel::NetworkManager* m = server ? server->networkManager.get() : nullptr;
+  if (mustHost && server && server->started() && m && !m->isServer() && !failed_) {
+    failed_ = true;
+    Fail(ExitCode::Network, "--host: cannot listen on port " + std::to_string(m->networkPort));
+    RunStop::Fail(ExitCode::Network);
+    RunStop::Stop();
+  }
   if (!m || !m->isClient()) return;
   rode_ = true;
   if (report && m->isServer() && !portSaid_) {

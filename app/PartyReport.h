@@ -18,6 +18,8 @@ class PartyReport : public zel::Behaviour {
   bool report = false;
   /// End the run once the menu is the active scene again after a ride.
   bool stopInMenu = false;
+  /// The run was asked to host: a host that cannot listen ends it.
+  bool mustHost = false;
 
   /// Starts the CSV of riders (false when the file cannot be written).
   bool OpenRiderLog(const std::string& path);
@@ -32,6 +34,7 @@ class PartyReport : public zel::Behaviour {
   std::unique_ptr<std::FILE, Closer> log_;
   bool portSaid_ = false;
   bool rode_ = false;
+  bool failed_ = false;
   /// Host: net id -> name of each remote player announced.
   std::map<uint32_t, std::string> joined_;
 };

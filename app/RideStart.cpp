@@ -91,6 +91,7 @@ int StartRide(zel::Engine& engine, RideOptions& o) {
     auto* party = node->AddComponent<PartyReport>();
     party->report = headless;
     party->stopInMenu = headless && o.net == RideOptions::Net::Join;
+    party->mustHost = o.net == RideOptions::Net::Host;
     if (!o.riderLog.empty() && !party->OpenRiderLog(o.riderLog))
       return Fail(ExitCode::File, "--rider-log: cannot write " + o.riderLog);
   }

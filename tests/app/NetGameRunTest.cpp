@@ -254,11 +254,13 @@ TEST_F(NetGameRunTest, HostAndClientsRideTogetherAKilledClientLeavesAndTheHostsE
     EXPECT_LT(median, 0.3) << v.what;
     EXPECT_LT(worst, 1.5) << v.what;
   }
-  // Bia is gone from Ana's screen within the time-out.
+  // Bia is gone from Ana's screen within the time-out: 5 s counted from the last datagram the
+  // host heard, found at the host's next check, then a message to Ana (processes under load).
   long long lastBia = 0;
   for (const Row& r : anaRows)
     if (!r.own && r.name == "Bia") lastBia = std::max(lastBia, r.wall);
-  EXPECT_LT(lastBia, killedAt + 7000);
+  EXPECT_GT(lastBia, killedAt - 1000) << "Ana saw Bia until she died";
+  EXPECT_LT(lastBia, killedAt + 8000);
 }
 
 }  // namespace
