@@ -174,7 +174,8 @@ TEST_P(NetPlayerTest, WhatAnotherPlayerSendsIsCheckedBeforeAnyoneShowsIt) {
   NetPlayer* onHost = rig.Player(host, id);
   NetPlayer* onB = rig.Player(b, id);
   ASSERT_TRUE(rig.RunUntil([&] { return onB->SkinTexture() != nullptr; }));
-  const zel::Texture* goodSkin = onB->SkinTexture();
+  // The skin comes as a call and as the kept variable: each shows a fresh texture of the same picture.
+  const zel::Color goodPixel = onB->SkinTexture()->GetPixel(128, 128);
   const size_t kept = onHost->serverSkinData.get()->size();
 
   // Skins that are refused: the host keeps the good one and nobody's rider changes.
@@ -189,7 +190,8 @@ TEST_P(NetPlayerTest, WhatAnotherPlayerSendsIsCheckedBeforeAnyoneShowsIt) {
     mine->CmdSendSkin(zel::NetBytes(bytes));
     rig.Settle();
     EXPECT_EQ(onHost->serverSkinData.get()->size(), kept);
-    EXPECT_EQ(onB->SkinTexture(), goodSkin);
+    EXPECT_EQ(onB->SkinTexture()->width(), NetPlayer::kSentSkinSide);
+    EXPECT_EQ(onB->SkinTexture()->GetPixel(128, 128), goodPixel);
   }
   // A square of 1024 is the largest accepted.
   mine->CmdSendSkin(zel::NetBytes(Png(1024, 1024)));
