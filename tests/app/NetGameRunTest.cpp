@@ -156,7 +156,9 @@ std::optional<std::array<double, 3>> OwnAt(const std::vector<Row>& owner, long l
 }
 
 // How far `viewer`'s picture of `name` is from where its owner had it a moment before (the
-// copies play the owner's poses 0.1 s late): the median and the largest, metres.
+// copies play the owner's poses 0.1 s late): the median and the 95th percentile, metres. (A
+// reset's jump or a process stalled under load gives a few frames of more; those are not the
+// view's accuracy.)
 std::pair<double, double> ViewError(const std::vector<Row>& viewer, const std::vector<Row>& owner,
                                     const std::string& name, long long from, long long to) {
   std::vector<double> errors;
@@ -171,7 +173,7 @@ std::pair<double, double> ViewError(const std::vector<Row>& viewer, const std::v
   }
   if (errors.empty()) return {1e9, 1e9};
   std::sort(errors.begin(), errors.end());
-  return {errors[errors.size() / 2], errors.back()};
+  return {errors[errors.size() / 2], errors[errors.size() * 95 / 100]};
 }
 
 class NetGameRunTest : public BinaryRunTest {};
@@ -250,9 +252,9 @@ TEST_F(NetGameRunTest, HostAndClientsRideTogetherAKilledClientLeavesAndTheHostsE
       {"Ana's view of Bia before she died", anaRows, biaRows, "Bia", killedAt - 500},
   };
   for (const auto& v : views) {
-    auto [median, worst] = ViewError(v.viewer, v.owner, v.name, start, v.to);
+    auto [median, p95] = ViewError(v.viewer, v.owner, v.name, start, v.to);
     EXPECT_LT(median, 0.3) << v.what;
-    EXPECT_LT(worst, 1.5) << v.what;
+    EXPECT_LT(p95, 1.0) << v.what;
   }
   // Bia is gone from Ana's screen within the time-out: 5 s counted from the last datagram the
   // host heard, found at the host's next check, then a message to Ana (processes under load).
