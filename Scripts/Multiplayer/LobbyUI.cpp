@@ -83,7 +83,7 @@ zel::Routine LobbyUI::Redraws() {
 
 std::string LobbyUI::ForDisplay(const std::string& text, size_t chars) {
   if (zel::Utf8Length(text) <= chars) return text;
-  return zel::Utf8Prefix(text, chars - 1) + "…";
+  return zel::Utf8Prefix(text, chars - 1) + "...";
 }
 
 std::string LobbyUI::MapName(int index) const {

@@ -54,7 +54,7 @@ class LobbyUI : public zel::Behaviour {
 
   /// Rows drawn from the server list; rows past these are never used.
   static constexpr size_t kMaxRows = 4;
-  /// Longest host name and version shown, in characters; longer ones end in "…".
+  /// Longest host name and version shown, in characters; longer ones end in "...".
   static constexpr size_t kNameChars = 22;
   static constexpr size_t kVersionChars = 12;
   /// Seconds between redraws; the warning's hold and fade.
@@ -87,7 +87,7 @@ class LobbyUI : public zel::Behaviour {
   void Close();
   /// True while the version warning shows.
   bool WarningShown() const;
-  /// `text` cut to `chars` characters, "…" marking a cut.
+  /// `text` cut to `chars` characters, "..." marking a cut.
   static std::string ForDisplay(const std::string& text, size_t chars);
 
   /// Redraws asked for by discovery since the lobby was made (the lobby's own every 0.5 s not counted).

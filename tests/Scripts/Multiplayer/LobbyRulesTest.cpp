@@ -101,13 +101,13 @@ TEST(LobbyTextTest, PeerTextsAreCutToTheRowOnCharacterBoundaries) {
   using Zelvarra::LobbyUI;
   EXPECT_EQ(LobbyUI::ForDisplay("Ana", 22), "Ana");
   EXPECT_EQ(LobbyUI::ForDisplay(std::string(22, 'x'), 22), std::string(22, 'x'));
-  EXPECT_EQ(LobbyUI::ForDisplay(std::string(23, 'x'), 22), std::string(21, 'x') + "…");
-  // Two-byte characters are never split.
+  EXPECT_EQ(LobbyUI::ForDisplay(std::string(23, 'x'), 22), std::string(21, 'x') + "...");
+  // Two-byte characters are never split. Three dots: the interface font has no ellipsis.
   std::string wide;
   for (int i = 0; i < 30; ++i) wide += "é";
   std::string expect;
   for (int i = 0; i < 21; ++i) expect += "é";
-  EXPECT_EQ(LobbyUI::ForDisplay(wide, 22), expect + "…");
+  EXPECT_EQ(LobbyUI::ForDisplay(wide, 22), expect + "...");
 }
 
 }  // namespace
