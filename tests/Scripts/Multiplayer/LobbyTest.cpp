@@ -23,30 +23,16 @@
 #include "platform/ui/UiInputField.h"
 #include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiSystem.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameScenesFixture.h"
 
 namespace {
 
 using Zelvarra::DiscoveryResponse;
 using Zelvarra::LobbyUI;
 
-class LobbyTest : public zeltest::EngineTest {
+class LobbyTest : public zeltest::GameScenesTest {
  protected:
-  void SetUp() override {
-    engine.assets().roots.erase(engine.assets().roots.begin());
-    Zelvarra::RegisterGameTypes();
-    Zelvarra::RegisterGameLoaders(engine);
-    auto& d = engine.GetSystem<zel::Device>();
-    d.overrideScreen = zel::Vec2(1920, 1080);
-    d.overrideSafeArea = zel::Rect2D{0, 0, 1920, 1080};
-    d.dryRunUrls = true;
-    engine.GetSystem<zel::UiSystem>().SetScreen({1920, 1080});
-    store().SetInt("adconsent", 1);
-  }
   zel::SettingsStore& store() { return engine.GetSystem<zel::Settings>().store(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
-  }
   /// Loads the menu and opens its lobby; requests stay unsent.
   void OpenLobby(const std::string& lang = "en") {
     engine.GetSystem<zel::Device>().overrideLanguage = lang;
@@ -84,10 +70,6 @@ class LobbyTest : public zeltest::EngineTest {
     list->ProcessResponse(r, from);
   }
   std::string Version() { return engine.GetSystem<zel::Device>().Version(); }
-  std::string Active() {
-    zel::Scene* s = engine.scenes().ActiveScene();
-    return s ? s->name() : "";
-  }
   void Press(zel::Key k) {
     auto& in = engine.GetSystem<zel::Input>();
     in.InjectKey(k, true);
