@@ -1,6 +1,7 @@
 #include "platform/device/DataFolder.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,28 @@ void SyncFolder(const std::string& folder) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// A writer killed between creating its temporary file and the rename leaves it behind. Those of
+// `path` whose writer process is gone are removed; a live writer's file is left alone.
+void RemoveDeadWritersFiles(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  const std::string prefix = path.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (fs::directory_iterator it(path.parent_path().empty() ? "." : path.parent_path(), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos) continue;
+    char* stop = nullptr;
+    const long pid = std::strtol(rest.c_str(), &stop, 10);
+    if (stop != rest.c_str() + dash || pid <= 0) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code removeEc;
+    fs::remove(it->path(), removeEc);
+  }
 }
 
 }  // namespace
@@ -102,6 +125,7 @@ Result<void> WriteFileAtomic(const std::string& path, std::string_view bytes) {
     return Error{err};
   }
   SyncFolder(folder);
+  RemoveDeadWritersFiles(target);
   return {};
 }
 

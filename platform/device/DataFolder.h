@@ -18,7 +18,8 @@ Result<void> CreateFolder(const std::string& path);
 
 /// Replaces `path` with `bytes` so that any reader sees either the old file or the new one:
 /// a temporary file in the same folder, fsync, rename over the old one, fsync the folder.
-/// On failure the old file is untouched and the temporary file is removed.
+/// On failure the old file is untouched and the temporary file is removed. Temporary files of
+/// `path` left by writers that were killed mid-write are removed after a successful write.
 Result<void> WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 /// The whole file; fails when it is missing, unreadable or longer than `maxBytes`.

@@ -11,6 +11,7 @@
 #include "Scripts/UI/Canvas/CanvasMode.h"
 #include "Scripts/UI/Canvas/SafeArea.h"
 #include "Scripts/UI/OnlineTip.h"
+#include "Scripts/InputHUB/InputBindings.h"
 #include "Scripts/UI/Tutorial.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
@@ -238,6 +239,31 @@ TEST_F(ScreenAdaptTest, FirstRideHintShowsOnce) {
   EXPECT_EQ(engine.GetSystem<zel::Settings>().store().GetInt("tutorial"), 1);
   auto* second = make();
   EXPECT_FALSE(second->tipPanel->ActiveSelf()) << "second ride: no hint";
+}
+
+TEST_F(ScreenAdaptTest, FirstRideHintNamesTheKeyWithoutATouchScreen) {
+  auto bindings = Zelvarra::InputBindings::Load(engine, "input/bindings.json");
+  ASSERT_TRUE(bindings) << bindings.error();
+  struct Case {
+    bool touch;
+    const char* lang;
+    bool withBindings;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {true, "en", true, "Tap the character to switch between standing and sitting on the bike."},
+      {true, "pt", true, "Toque no personagem para alternar entre ficar em pé e sentado na moto."},
+      {false, "en", true, "Press E to switch between standing and sitting on the bike."},
+      {false, "pt", true, "Aperte E para alternar entre ficar em pé e sentado na moto."},
+      {false, "en", false, "Tap the character to switch between standing and sitting on the bike."},
+  };
+  for (const Case& c : cases) {
+    device().overrideTouch = c.touch;
+    device().overrideLanguage = c.lang;
+    auto* t = engine.CreateNode("Ride")->AddComponent<Zelvarra::Tutorial>();
+    if (c.withBindings) t->bindings = bindings->get();
+    EXPECT_EQ(t->TipText(), c.expected) << c.touch << c.lang;
+  }
 }
 
 }  // namespace

@@ -125,6 +125,9 @@ TEST_F(CrashSafetyTest, WholeFileWriteLeavesTheOldOrTheNewFileThroughKills) {
     EXPECT_LE(found, written + 1);
     next = found + 1;
   }
+  // The next write clears what the killed writers left behind.
+  ASSERT_TRUE(zel::WriteFileAtomic(path, Payload(next)));
+  EXPECT_EQ(CountFiles(".tmp-"), 0);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The saved-data folder: where it is, that it is made on first use, and whole-file writes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/core/Log.h"
 #include "platform/device/DataFolder.h"
@@ -84,6 +87,17 @@ TEST_F(DataFolderTest, WholeFileWriteReplacesAndFailsCleanly) {
   EXPECT_FALSE(zel::WriteFileAtomic(File("Shirts"), "data"));
   EXPECT_TRUE(std::filesystem::is_directory(File("Shirts")));
   EXPECT_EQ(CountFiles(".tmp-"), 0);
+}
+
+TEST_F(DataFolderTest, WholeFileWriteLeavesALiveWritersTemporaryFileAndOtherFilesAlone) {
+  const std::string p = File("customSkin");
+  const std::string live = p + ".tmp-" + std::to_string(::getpid()) + "-1";
+  const std::string others[] = {File("settings.db.tmp-999999999-1"), File("customSkin.tmp-x-1"), File("customSkin.tmp-")};
+  WriteBytes(live, "half");
+  for (const std::string& o : others) WriteBytes(o, "other");
+  ASSERT_TRUE(zel::WriteFileAtomic(p, "new"));
+  EXPECT_TRUE(std::filesystem::exists(live)) << "a writer still running keeps its file";
+  for (const std::string& o : others) EXPECT_TRUE(std::filesystem::exists(o)) << o;
 }
 
 TEST_F(DataFolderTest, ReadWholeFileRefusesMissingAndOversizedFiles) {

@@ -1,0 +1,71 @@
+#include "Scripts/DesafioTwin/DesafioTwin.h"
+
+#include <filesystem>
+#include <random>
+
+#include "Scripts/SaveGame/SettingKeys.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/device/DataFolder.h"
+#include "platform/device/Device.h"
+#include "platform/device/Settings.h"
+
+namespace Zelvarra {
+
+void DesafioTwin::OnCreate() {
+  instance = this;
+  bikeIndex = engine().GetSystem<zel::Settings>().store().GetInt(SettingKeys::kBikeIndex, 0);
+}
+
+void DesafioTwin::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+std::string DesafioTwin::PathOf(const std::string& filename) const {
+  const std::string folder = engine().GetSystem<zel::Device>().PersistentDataPath();
+  return folder.empty() ? "" : folder + filename;
+}
+
+bool DesafioTwin::SaveData(const std::string& filename, uint8_t data, int targetIndex, int totalFileSize) {
+  if (targetIndex < 0 || targetIndex >= totalFileSize) {
+    zel::Log::Error("Index fora dos limites do arquivo.");
+    return false;
+  }
+  const std::string path = PathOf(filename);
+  if (path.empty()) {
+    zel::Log::Error("Sem pasta de dados: " + filename + " não foi gravado");
+    return false;
+  }
+  // Fresh filler on every write, so two saves of the same status never look alike.
+  std::mt19937 gen{std::random_device{}()};
+  std::string bytes(static_cast<size_t>(totalFileSize), '\0');
+  for (char& b : bytes) b = static_cast<char>(gen() & 0xFF);
+  bytes[static_cast<size_t>(targetIndex)] = static_cast<char>(data);
+  if (auto written = zel::WriteFileAtomic(path, bytes); !written) {
+    zel::Log::Error("Falha ao gravar " + filename + ": " + written.error());
+    return false;
+  }
+  return true;
+}
+
+uint8_t DesafioTwin::LoadData(const std::string& filename, int targetIndex) {
+  const std::string path = PathOf(filename);
+  auto bytes = path.empty() ? zel::Result<std::string>(zel::Error("sem pasta de dados"))
+                            : zel::ReadWholeFile(path, FILE_SIZE * 64);
+  if (!bytes) {
+    // Only a missing file starts locked; an unreadable one is not overwritten.
+    std::error_code ec;
+    if (!path.empty() && !std::filesystem::exists(path, ec) && !ec) {
+      SaveData(FILE_NAME, kLocked, DATA_INDEX, FILE_SIZE);
+      obd = kLocked;
+      return kLocked;
+    }
+    zel::Log::Error("Falha ao ler " + filename + ": " + bytes.error());
+    return 0;
+  }
+  if (targetIndex < 0 || static_cast<size_t>(targetIndex) >= bytes->size()) return 0;
+  obd = static_cast<uint8_t>((*bytes)[static_cast<size_t>(targetIndex)]);
+  return obd;
+}
+
+}  // namespace Zelvarra
