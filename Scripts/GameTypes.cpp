@@ -1,6 +1,7 @@
 #include "Scripts/GameTypes.h"
 
 #include "Scripts/DesafioTwin/DesafioTwin.h"
+#include "Scripts/DesafioTwin/TriggerDesafio.h"
 #include "Scripts/FPSMeter.h"
 #include "Scripts/GetImagesWithoutSprite.h"
 #include "Scripts/GameData/GameData.h"
@@ -85,6 +86,7 @@ void RegisterGameTypes() {
   RegisterPlayerTypes();
   TypeRegistry::Register<FallManager>("FallManager");
   TypeRegistry::Register<DesafioTwin>("DesafioTwin");
+  TypeRegistry::Register<TriggerDesafio>("TriggerDesafio");
   TypeRegistry::Register<RespawnData>("RespawnData");
   TypeRegistry::Register<TerrainSurface>("TerrainSurface");
   TypeRegistry::Register<ZelButton>("ZelButton");

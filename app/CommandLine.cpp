@@ -45,12 +45,32 @@ void AddMapAndBike(CLI::App& c, std::string& map, int& bike) {
   c.add_option("--bike", bike, "Index in the bike list (0 first)")->check(CLI::Range(0, 999));
 }
 
-void AddPilotTimes(CLI::App& c, float& crashAt, float& trickAt) {
-  c.add_option("--crash-at", crashAt, "With the autopilot: loop the bike over backwards from this game time, s")
+void AddPilotOptions(CLI::App& c, PilotOptions& p) {
+  c.add_option("--crash-at", p.crashAt, "With the autopilot: loop the bike over backwards from this game time, s")
       ->check(Finite(0, kDay, "s"));
-  c.add_option("--trick-at", trickAt,
-               "With the autopilot: from this game time, press the trick in a wheelie until the rider takes it, s")
+  c.add_option("--trick-at", p.tricks,
+               "With the autopilot: from this game time, press the trick in a wheelie until the rider takes it, s; "
+               "SECONDS:A stands up for trick A, SECONDS:B takes the nose past 60 degrees for trick B; repeatable")
+      ->check(CLI::Validator(
+          [](std::string& s) -> std::string {
+            auto t = RidePilot::ParseTrick(s);
+            return t ? "" : t.error();
+          },
+          "SECONDS[:A|:B]", "TRICK"));
+  c.add_option("--route", p.route, "With the autopilot: steer through these points in turn, 'X,Z X,Z ...' (m)")
+      ->check(CLI::Validator(
+          [](std::string& s) -> std::string {
+            auto r = RidePilot::ParseRoute(s);
+            return r ? "" : r.error();
+          },
+          "'X,Z ...'", "ROUTE"));
+  c.add_option("--loop-from", p.loopFrom, "With --route: the point (0 first) the course goes back to after the last")
+      ->check(CLI::Range(0, 9999));
+  c.add_option("--lift-at", p.liftAt, "Wheelie autopilot: ride on both wheels until this game time, s")
       ->check(Finite(0, kDay, "s"));
+  c.add_option("--lift-kmh", p.liftKmh,
+               "Wheelie autopilot: the speed the front is lifted at (and the pace on both wheels until --lift-at), km/h")
+      ->check(Finite(6, 300, "km/h"));
 }
 
 void AddGameOptions(CLI::App& c, GameOptions& g) {
@@ -66,7 +86,7 @@ void AddGameOptions(CLI::App& c, GameOptions& g) {
   c.get_option("--bike")->excludes(scene);
   c.add_option("--autopilot", r.autopilot,
                "Ride without a player: wheelie, wheelie:DEGREES (the pitch held), cruise:KMH or person (headless: wheelie)");
-  AddPilotTimes(c, r.crashAt, r.trickAt);
+  AddPilotOptions(c, r.pilot);
   c.add_option("--auto-reset", r.autoReset,
                "Press reset this many seconds after the fall screen shows, s (headless: 2; negative: never)")
       ->check(Finite(-1, 3600, "s"));
@@ -113,9 +133,9 @@ void AddRideCommand(CLI::App& cli, RideToolOptions& o) {
   control->excludes(script)->excludes(pilot);
   c->add_option("--telemetry", o.telemetry, "CSV file written with one row per physics step");
   c->add_option("--audio-out", o.audioOut, "Record the ride's mix into this WAV file");
-  AddPilotTimes(*c, o.crashAt, o.trickAt);
+  AddPilotOptions(*c, o.pilot);
   c->get_option("--crash-at")->needs(pilot);
-  c->get_option("--trick-at")->needs(pilot);
+  for (const char* o : {"--trick-at", "--route", "--loop-from", "--lift-at", "--lift-kmh"}) c->get_option(o)->needs(pilot);
 }
 
 void AddPoseStandCommand(CLI::App& cli, PoseStandOptions& o) {
@@ -209,7 +229,7 @@ Command ParseCommandLine(int argc, char** argv) {
     return cmd;
   }
   cmd.game.ride.autoResetGiven = cli.count("--auto-reset") > 0;
-  for (const char* o : {"--map", "--bike", "--autopilot", "--crash-at", "--trick-at", "--auto-reset", "--fpv", "--audio-out"})
+  for (const char* o : {"--map", "--bike", "--autopilot", "--crash-at", "--trick-at", "--route", "--loop-from", "--lift-at", "--lift-kmh", "--auto-reset", "--fpv", "--audio-out"})
     cmd.game.rideGiven = cmd.game.rideGiven || cli.count(o) > 0;
   if (cli.got_subcommand("ride")) cmd.kind = Command::Kind::Ride;
   else if (cli.got_subcommand("pose-stand")) cmd.kind = Command::Kind::PoseStand;

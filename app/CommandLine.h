@@ -38,8 +38,7 @@ struct RideToolOptions {
   std::string audioOut;
   /// "-": lockstep on stdin and stdout.
   std::string control;
-  float crashAt = -1.0f;
-  float trickAt = -1.0f;
+  PilotOptions pilot;
   /// Saved data folder (--data-dir); "" the default.
   std::string dataDir;
 };

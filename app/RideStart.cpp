@@ -69,8 +69,10 @@ int StartRide(zel::Engine& engine, RideOptions& o) {
   director->disableHub = !o.autopilot.empty();
   director->pilot.usePilot = !o.autopilot.empty();
   director->pilot.pilot = pilot;
-  director->pilot.crashAt = o.crashAt;
-  director->pilot.trickAt = o.trickAt;
+  if (auto c = director->pilot.Configure(o.pilot); !c) {
+    engine.Destroy(node);
+    return Fail(ExitCode::Usage, c.error());
+  }
   director->pilot.report = headless;
   director->autoReset = o.autoReset;
   director->firstPerson = o.firstPerson;

@@ -6,6 +6,8 @@
 // per second.
 #include <string>
 
+#include "app/RidePilot.h"
+
 namespace zel {
 class Engine;
 }
@@ -18,10 +20,8 @@ struct RideOptions {
   int bike = 0;
   /// "", "wheelie", "wheelie:DEGREES" or "cruise:KMH"; headless rides default to "wheelie".
   std::string autopilot;
-  /// Game time (s) from which the autopilot loops the bike over backwards; negative: never.
-  float crashAt = -1.0f;
-  /// Game time (s) from which the trick is pressed in a wheelie until the rider takes it; negative: never.
-  float trickAt = -1.0f;
+  /// The autopilot's plan: a crash on purpose, tricks, a course, the lift.
+  PilotOptions pilot;
   /// Seconds the fall screen stays up before the reset button is pressed; negative: never.
   /// Headless rides default to 2.
   float autoReset = -1.0f;

@@ -50,14 +50,13 @@ int RunRideTool(const RideToolOptions& o) {
   }
   RidePilot pilot;
   pilot.usePilot = !o.autopilot.empty();
-  pilot.crashAt = o.crashAt;
-  pilot.trickAt = o.trickAt;
   pilot.report = !lockstep;  // stdout is free for it
   if (pilot.usePilot) {
     auto p = Zelvarra::BikeAutopilot::Parse(o.autopilot);
     if (!p) return Fail(ExitCode::Usage, "--autopilot: " + p.error());
     pilot.pilot = p.value();
   }
+  if (auto c = pilot.Configure(o.pilot); !c) return Fail(ExitCode::Usage, c.error());
 
   zel::EngineSettings settings;
   settings.headless = true;

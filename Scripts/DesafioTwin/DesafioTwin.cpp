@@ -6,6 +6,7 @@
 #include "Scripts/SaveGame/SettingKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/device/DataFolder.h"
 #include "platform/device/Device.h"
 #include "platform/device/Settings.h"
@@ -19,6 +20,63 @@ void DesafioTwin::OnCreate() {
 
 void DesafioTwin::OnDestroy() {
   if (instance == this) instance = nullptr;
+}
+
+void DesafioTwin::Paint(zel::UiImage* icon, const zel::Color& c) {
+  if (icon) icon->color = c;
+}
+
+void DesafioTwin::OnWheelie() {
+  if (!CanStartChallenge() || !startChallenge) return;
+  endChallenge = false;
+  // The nose can dip and rise again between two frames, before the old routine has seen its
+  // end: one routine times the wheelie, never two adding up the same frames.
+  if (running_) StopRoutine(routine_);
+  running_ = true;
+  routine_ = StartRoutine(Challenge());
+}
+
+void DesafioTwin::OffWheelie() {
+  if (obd != kCompleted) {
+    Paint(desafio_tempo, off);
+    Paint(desafio_trickA, off);
+    Paint(desafio_trickB, off);
+  }
+  trickA = trickB = false;
+  timerWheelie = 0.0f;
+  endChallenge = true;
+}
+
+zel::Routine DesafioTwin::Challenge() {
+  while (!endChallenge) {
+    state = 0;
+    timerWheelie += time().deltaTime;
+    if (trickA) {
+      Paint(desafio_trickA, on);
+      ++state;
+    }
+    if (trickB) {
+      Paint(desafio_trickB, on);
+      ++state;
+    }
+    if (timerWheelie > kWheelieGoal) {
+      ++state;
+      Paint(desafio_tempo, on);
+      if (trickA && trickB && !saved) {
+        saved = true;
+        // A write that failed is not shown as done: the garage would unlock a bike the next run
+        // locks again.
+        if (SaveData(FILE_NAME, kCompleted, DATA_INDEX, FILE_SIZE)) obd = kCompleted;
+      }
+    }
+    // Once per change: every frame would bury the log.
+    if (state != loggedState_) {
+      loggedState_ = state;
+      zel::Log::Info("Desafio: " + std::to_string(state) + " de 3");
+    }
+    co_await zel::NextFrame();
+  }
+  running_ = false;
 }
 
 std::string DesafioTwin::PathOf(const std::string& filename) const {

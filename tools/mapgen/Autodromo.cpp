@@ -236,7 +236,9 @@ bool WriteAutodromo(const std::string& outDir) {
   add(kTurnR, -kStraight - kTurnR, 270);
   add(kTurnR + kTurnR * std::cos(2.35f), kStraight + kTurnR * std::sin(2.35f), 45);
 
-  json spot = Node("DesafioSpot", {kBackX, kTop + 1.2f, 40});
+  // The twin challenge marker stands on the start line: the pit straight ahead is the longest
+  // run of the circuit, 300 m of it before the first turn, with flat ground past that.
+  json spot = ChallengeMarker({0, kTop + 1.2f, 0});
 
   // Flat ground as a height field (ray casts on it are exact at any distance); drawn just
   // below the physics surface so the asphalt, kerbs and gravel lie on top of it.

@@ -52,6 +52,15 @@ json Block(const std::string& name, V3 pos, V3 rot, V3 size, const std::string& 
   return n;
 }
 
+json ChallengeMarker(V3 pos) {
+  json n = Node("DesafioSpot", pos);
+  json trigger = {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 1.6}};
+  n["components"] = json::array({Renderer("meshes/map/challenge_marker.json", {"challenge_gold", "challenge_orange"},
+                                          false, true),
+                                 trigger, {{"type", "TriggerDesafio"}}});
+  return n;
+}
+
 float Hash(int a, int b, int seed) {
   uint32_t h = static_cast<uint32_t>(a) * 374761393u + static_cast<uint32_t>(b) * 668265263u +
                static_cast<uint32_t>(seed) * 2246822519u;

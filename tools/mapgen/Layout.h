@@ -35,6 +35,10 @@ json Node(const std::string& name, V3 pos, V3 rot = {}, V3 scale = {1, 1, 1});
 json Block(const std::string& name, V3 pos, V3 rot, V3 size, const std::string& material, bool collider,
            float lod = 0);
 
+/// The twin challenge's marker standing with its centre at `pos`: twin rings that spin, a trigger
+/// sphere the bike rides through, and the marker's behaviour.
+json ChallengeMarker(V3 pos);
+
 /// Deterministic hash noise in 0..1.
 float Hash(int a, int b, int seed);
 /// Smooth value noise in -1..1 with features of about one unit.

@@ -471,9 +471,11 @@ bool WriteZelvarra(const std::string& outDir) {
   add(182, 30, 0);
   add(-182, -30, 180);
 
-  // The twin challenge marker stands in the central square, beside the fountain.
-  float mx = 30, mz = 16;
-  json spot = Node("DesafioSpot", {mx, hf.Sample(mx, mz) + 1.2f, mz});
+  // The twin challenge marker stands in the central square, south of the fountain: the ring
+  // around the fountain between the lamps and the trees is clear of kerbs and props, room to
+  // circle a wheelie for as long as it lasts.
+  float mx = 30, mz = 15;
+  json spot = ChallengeMarker({mx, hf.Sample(mx, mz) + 1.2f, mz});
 
   bool ok = WriteJson(outDir, "maps/MAP0/terrain.json",
                       TerrainNode(hf, slots, {"grass", "asphalt", "pavement", "paving", "dirt"}));

@@ -169,6 +169,43 @@ float Lock(P p) {
   return Union(d, Arc(p, {0, 0.13f}, 0.32f, 0.08f, 0.0f, 180.0f));
 }
 
+float Stopwatch(P p) {
+  // The challenge's time goal: a dial with its crown and one hand past the hour.
+  float d = Ring(p, {0, -0.1f}, 0.58f, 0.08f);
+  d = Union(d, Box(p, {0, 0.62f}, 0.14f, 0.07f, 0.02f));
+  d = Union(d, Stroke(p, {0, 0.48f}, {0, 0.56f}, 0.06f));
+  d = Union(d, Stroke(p, {0, -0.1f}, {0.26f, 0.2f}, 0.065f));
+  return Union(d, Circle(p, {0, -0.1f}, 0.1f));
+}
+
+// A bike on its back wheel, the frame raised `deg` above level, seen from the side.
+float WheelieBike(P p, float deg) {
+  const P rear{-0.42f, -0.52f};
+  const P front = rear + Rot({0.78f, 0.0f}, deg);
+  float d = Union(Ring(p, rear, 0.24f, 0.06f), Ring(p, front, 0.24f, 0.06f));
+  return Union(d, Stroke(p, rear, front, 0.07f));
+}
+
+float TrickA(P p) {
+  // Trick A: a low wheelie and the letter A.
+  float d = WheelieBike(p, 28.0f);
+  d = Union(d, Stroke(p, {0.28f, 0.2f}, {0.5f, 0.8f}, 0.07f));
+  d = Union(d, Stroke(p, {0.5f, 0.8f}, {0.72f, 0.2f}, 0.07f));
+  return Union(d, Stroke(p, {0.37f, 0.44f}, {0.63f, 0.44f}, 0.06f));
+}
+
+float TrickB(P p) {
+  // Trick B: a steep wheelie, the hand on the ground, and the letter B.
+  float d = WheelieBike(p, 62.0f);
+  d = Union(d, Stroke(p, {-0.85f, -0.8f}, {0.2f, -0.8f}, 0.05f));
+  d = Union(d, Stroke(p, {0.36f, 0.16f}, {0.36f, 0.84f}, 0.07f));
+  d = Union(d, Arc(p, {0.52f, 0.68f}, 0.16f, 0.07f, -90.0f, 90.0f));
+  d = Union(d, Arc(p, {0.54f, 0.34f}, 0.18f, 0.07f, -90.0f, 90.0f));
+  d = Union(d, Stroke(p, {0.36f, 0.84f}, {0.52f, 0.84f}, 0.07f));
+  d = Union(d, Stroke(p, {0.36f, 0.52f}, {0.54f, 0.52f}, 0.07f));
+  return Union(d, Stroke(p, {0.36f, 0.16f}, {0.54f, 0.16f}, 0.07f));
+}
+
 float Left(P p) { return Polygon(p, {{0.45f, -0.62f}, {0.45f, 0.62f}, {-0.6f, 0.0f}}); }
 float Right(P p) { return Left({-p.x, p.y}); }
 
@@ -205,7 +242,7 @@ int main(int argc, char** argv) {
   const std::pair<const char*, Shape> icons[] = {
       {"throttle", Throttle}, {"brake", Brake}, {"wheelie", Wheelie}, {"rev", Rev},   {"sitstand", SitStand},
       {"trick", Trick},       {"view", View},   {"pause", Pause},     {"lock", Lock}, {"left", Left},
-      {"right", Right},
+      {"right", Right},       {"stopwatch", Stopwatch}, {"trick_a", TrickA}, {"trick_b", TrickB},
   };
   for (const auto& [name, shape] : icons) {
     const std::string path = dir + "/" + name + ".png";

@@ -120,7 +120,9 @@ void BikeAutopilot::Drive(const ZelController& bike, InputData& in, float dt) {
   else in.throttle = zel::Clamp(holdThrottle + pitchGain * (hold - ahead), 0.0f, 1.0f);
   // With the rear wheel gripping nothing holds the heading on one wheel: a small yaw grows within
   // a second. Counter-steer on the yaw rate, as a rider does with the bars and his weight.
-  if (bike.rb) in.steering = zel::Clamp(-yawGain * bike.rb->angularVelocity().y, -maxSteer, maxSteer);
+  if (bike.rb)
+    in.steering = zel::Clamp(yawFeed * yawRateAim - yawGain * (bike.rb->angularVelocity().y - yawRateAim), -maxSteer,
+                             maxSteer);
 }
 
 void BikeAutopilot::DriveSteep(const ZelController& bike, InputData& in, float hold, float rate, float dt) {
@@ -154,7 +156,8 @@ void BikeAutopilot::DriveSteep(const ZelController& bike, InputData& in, float h
   if (bike.rb) {
     const zel::Vec3 w = bike.rb->angularVelocity();
     const float roll = glm::dot(w, zel::Heading(bike.node()->Right()));
-    in.steering = zel::Clamp(-yawGain * w.y - steepRollGain * roll, -steepMaxSteer, steepMaxSteer);
+    in.steering = zel::Clamp(yawFeed * yawRateAim - yawGain * (w.y - yawRateAim) - steepRollGain * roll,
+                             -steepMaxSteer, steepMaxSteer);
   }
 }
 

@@ -48,6 +48,10 @@ class BikeAutopilot {
   /// Wheelie: counter-steering per rad/s of yaw rate, and its limit.
   float yawGain = 2.0f;
   float maxSteer = 0.3f;
+  /// Wheelie: yaw rate (rad/s, positive to the right) asked for, to follow a course; the bar
+  /// given per rad/s of it before the counter-steer on what is missing.
+  float yawRateAim = 0.0f;
+  float yawFeed = 2.5f;
 
   /// Steep wheelie: aims above this pitch (degrees) are ridden by the steep control.
   float steepPitch = 45.0f;

@@ -179,26 +179,31 @@ TEST_F(Controller, FallScreenAfterSixSecondsWhenTheBikeNeverStops) {
 }
 
 TEST_F(Controller, WheelieOnLevelGroundStartsAtOnceAndIsAnnounced) {
+  // An armed challenge on the challenge bike: the notice starts timing the wheelie.
   auto* twin = engine.CreateNode("Twin")->AddComponent<Zelvarra::DesafioTwin>();
+  twin->bikeIndex = Zelvarra::DesafioTwin::kChallengeBike;
+  twin->startChallenge = true;
   Ride(1.0f);  // settled on its wheels, nose level (the rear sits a hair lower)
   ASSERT_GE(bike->wheelieAngle, 0.0f);
+  ASSERT_FALSE(twin->Running());
   Hold(0, 0, true);
   Step(2);
   EXPECT_TRUE(bike->onWheelie);
-  EXPECT_EQ(twin->wheelieStarts, 1);
+  EXPECT_TRUE(twin->Running());
   EXPECT_EQ(bike->wheelieMod45, 0.0f);
   // Releasing the input does not end it while the nose stays level.
   Hold(0, 0, false);
   Step(5);
   EXPECT_TRUE(bike->onWheelie);
-  EXPECT_EQ(twin->wheelieEnds, 0);
+  EXPECT_FALSE(twin->endChallenge);
+  EXPECT_GT(twin->timerWheelie, 0.1f);
   // A remote bike never tells the challenge.
   bike->localplayer = false;
   bike->onWheelie = !bike->onWheelie;
-  const int starts = twin->wheelieStarts, ends = twin->wheelieEnds;
+  const float timer = twin->timerWheelie;
   Step();
-  EXPECT_EQ(twin->wheelieStarts, starts);
-  EXPECT_EQ(twin->wheelieEnds, ends);
+  EXPECT_FALSE(twin->endChallenge) << "no end notice from a remote bike";
+  EXPECT_GT(twin->timerWheelie, timer);
 }
 
 TEST_F(Controller, EngineBrakingOnlyWithThrottleClosedAndNoWheelieFlag) {
