@@ -6,6 +6,8 @@
 #include "Scripts/GetImagesWithoutSprite.h"
 #include "Scripts/GameData/GameData.h"
 #include "Scripts/Garage/Base/GarageData.h"
+#include "Scripts/Garage/GarageTypes.h"
+#include "Scripts/PaintNSpray/PaintTypes.h"
 #include "Scripts/InputHUB/InputData.h"
 #include "Scripts/Mapas/TerrainSurface.h"
 #include "Scripts/Respawn/RespawnData.h"
@@ -99,7 +101,9 @@ void RegisterGameTypes() {
   TypeRegistry::Register<CameraManager>("CameraManager");
   TypeRegistry::Register<TouchLook>("TouchLook");
   RegisterSettingsTypes();
+  RegisterPaintTypes();
   RegisterFlowTypes();
+  RegisterGarageTypes();
   RegisterDiscoveryTypes();
   zel::RegisterAdsTypes();
   TypeRegistry::Register<ZelADs>("ZelADs");

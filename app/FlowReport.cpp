@@ -19,11 +19,15 @@ void FlowReport::OnLateUpdate() {
     std::printf("scene %s at t=%.2fs\n", name.c_str(), time().time);
   }
   const void* bike = nullptr;
+  int index = -1;
   if (zel::Scene* game = scenes.GetScene("GAME"))
     for (zel::Node* root : game->RootNodes())
-      if (auto* s = root->GetComponentInChildren<Zelvarra::LocalRideSpawner>(); s && s->bike) bike = s->bike;
+      if (auto* s = root->GetComponentInChildren<Zelvarra::LocalRideSpawner>(); s && s->bike) {
+        bike = s->bike;
+        index = s->bikeIndex;
+      }
   if (bike && bike != bike_ && active)
-    std::printf("bike on %s at t=%.2fs\n", name.c_str(), time().time);
+    std::printf("bike on %s at t=%.2fs: bike %d\n", name.c_str(), time().time, index);
   bike_ = bike;
   std::fflush(stdout);
 }

@@ -7,9 +7,10 @@
 
 namespace Zelvarra {
 
-zel::Result<SpawnedBike> SpawnBike(zel::Engine& engine, const std::string& templatePath, const zel::Vec3& at,
-                                   const zel::Quat& rot, BikeSpawnOptions options) {
-  auto made = engine.Instantiate(templatePath, nullptr, at, rot);
+namespace {
+
+zel::Result<SpawnedBike> SetUp(zel::Engine& engine, zel::Result<zel::Node*> made, const std::string& templatePath,
+                               BikeSpawnOptions options) {
   if (!made) return zel::Error{made.error()};  // it names the file already
   SpawnedBike out;
   out.node = made.value();
@@ -27,6 +28,17 @@ zel::Result<SpawnedBike> SpawnBike(zel::Engine& engine, const std::string& templ
     out.rider->StartPlayer();
   }
   return out;
+}
+
+}  // namespace
+
+zel::Result<SpawnedBike> SpawnBike(zel::Engine& engine, const std::string& templatePath, const zel::Vec3& at,
+                                   const zel::Quat& rot, BikeSpawnOptions options) {
+  return SetUp(engine, engine.Instantiate(templatePath, nullptr, at, rot), templatePath, options);
+}
+
+zel::Result<SpawnedBike> SpawnBike(zel::Engine& engine, const std::string& templatePath, BikeSpawnOptions options) {
+  return SetUp(engine, engine.Instantiate(templatePath, nullptr), templatePath, options);
 }
 
 }  // namespace Zelvarra

@@ -1,6 +1,6 @@
 #pragma once
-// The one way a bike template becomes a ridden bike: the ride scene's spawner, the ride tool
-// and the test rigs all go through it, so a bike that cannot be built fails the same way
+// The one way a bike template becomes a bike: the ride scene's spawner, the showroom, the ride
+// tool and the test rigs all go through it, so a bike that cannot be built fails the same way
 // everywhere and a spawned bike is set up the same way everywhere.
 #include <string>
 
@@ -36,5 +36,7 @@ struct BikeSpawnOptions {
 /// world) for a template that does not load, has no ZelController or no input record.
 zel::Result<SpawnedBike> SpawnBike(zel::Engine& engine, const std::string& templatePath, const zel::Vec3& at,
                                    const zel::Quat& rot, BikeSpawnOptions options = {});
+/// The same at the template's own position and rotation.
+zel::Result<SpawnedBike> SpawnBike(zel::Engine& engine, const std::string& templatePath, BikeSpawnOptions options);
 
 }  // namespace Zelvarra

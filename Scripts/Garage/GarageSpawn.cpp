@@ -13,19 +13,34 @@ void GarageSpawn::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-zel::Result<SpawnedBike> GarageSpawn::SpawnBike(int bikeIndex, const zel::Vec3& at, const zel::Quat& rot) {
+zel::Result<std::string> GarageSpawn::TemplateOf(int bikeIndex) const {
   // The index comes over the network too: never trust it to be in the list.
   if (!garage || bikeIndex < 0 || static_cast<size_t>(bikeIndex) >= garage->bikes.size()) {
     const std::string msg = "Moto " + std::to_string(bikeIndex) + " fora da lista de motos";
     zel::Log::Error(msg);
     return zel::Error{msg};
   }
-  auto bike = Zelvarra::SpawnBike(engine(), garage->bikes[static_cast<size_t>(bikeIndex)].prefabGame, at, rot);
+  return garage->bikes[static_cast<size_t>(bikeIndex)].prefabGame;
+}
+
+zel::Result<SpawnedBike> GarageSpawn::SpawnBike(int bikeIndex, const zel::Vec3& at, const zel::Quat& rot) {
+  auto path = TemplateOf(bikeIndex);
+  if (!path) return zel::Error{path.error()};
+  auto bike = Zelvarra::SpawnBike(engine(), path.value(), at, rot);
+  if (!bike) zel::Log::Error("Moto " + std::to_string(bikeIndex) + " não criada: " + bike.error());
+  return bike;
+}
+
+zel::Node* GarageSpawn::InstantiateBike(int bikeIndex) {
+  auto path = TemplateOf(bikeIndex);
+  if (!path) return nullptr;
+  // Whoever asked decides whose bike it is and starts its rider.
+  auto bike = Zelvarra::SpawnBike(engine(), path.value(), BikeSpawnOptions{.local = false, .startRider = false});
   if (!bike) {
     zel::Log::Error("Moto " + std::to_string(bikeIndex) + " não criada: " + bike.error());
-    return zel::Error{bike.error()};
+    return nullptr;
   }
-  return bike;
+  return bike->node;
 }
 
 }  // namespace Zelvarra

@@ -1,5 +1,7 @@
 #pragma once
 // The ride scene's bike spawner: creates a rider's bike from the shared bike list.
+#include <string>
+
 #include "Scripts/Garage/Base/GarageData.h"
 #include "Scripts/Garage/BikeSpawn.h"
 #include "platform/core/Behaviour.h"
@@ -21,6 +23,14 @@ class GarageSpawn : public zel::Behaviour {
   /// Entry `bikeIndex` of the list spawned as a local, started bike at `at`/`rot`; an error (also
   /// logged) for an index outside the list or a bike that cannot be built.
   zel::Result<SpawnedBike> SpawnBike(int bikeIndex, const zel::Vec3& at, const zel::Quat& rot);
+  /// A new copy of entry `bikeIndex`'s template at the template's own position and rotation, a
+  /// root, not yet anyone's (not local, rider not started); null (logged) for an index outside
+  /// the list or a bike that cannot be built.
+  zel::Node* InstantiateBike(int bikeIndex);
+
+ private:
+  /// The template of entry `bikeIndex`; an error (logged) outside the list.
+  zel::Result<std::string> TemplateOf(int bikeIndex) const;
 };
 
 }  // namespace Zelvarra

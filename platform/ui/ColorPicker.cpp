@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "platform/input/Input.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiRect.h"
@@ -82,7 +84,35 @@ void UiSatValGradient::Draw(UiDrawContext& ctx, const Rect2D& rect) {
   ctx.list.AddImage(ctx.ToScreen(rect), tex_.get(), c, {0.25f, 0.25f, 0.5f, 0.5f});
 }
 
-void ColorPicker::OnCreate() { SetColorWithoutNotify(color); }
+namespace {
+
+// The navigator's focus frame colour: the knob that the keys move.
+const Color kKeyKnob{1.0f, 0.82f, 0.25f, 1.0f};
+// A held key steps once, then again after this delay and at this interval (seconds).
+constexpr float kRepeatDelay = 0.35f, kRepeatInterval = 0.06f;
+
+Color KnobColor(UiRect* knob) {
+  auto* img = knob ? knob->node()->GetComponent<UiImage>() : nullptr;
+  return img ? img->color : Color(1, 1, 1, 1);
+}
+
+void SetKnobColor(UiRect* knob, const Color& c) {
+  if (auto* img = knob ? knob->node()->GetComponent<UiImage>() : nullptr) img->color = c;
+}
+
+}  // namespace
+
+void ColorPicker::OnCreate() {
+  svKnobColor_ = KnobColor(svHandle);
+  hueKnobColor_ = KnobColor(hueHandle);
+  SetColorWithoutNotify(color);
+}
+
+void ColorPicker::OnDisable() {
+  UiSelectable::OnDisable();
+  dragging_ = Area::None;
+  StopKeys();
+}
 
 void ColorPicker::SetColor(const Color& c) {
   SetColorWithoutNotify(c);
@@ -100,6 +130,9 @@ void ColorPicker::SetColorWithoutNotify(const Color& c) {
 }
 
 void ColorPicker::OnPointerDown(const PointerEvent& e) {
+  UiSelectable::OnPointerDown(e);
+  if (!IsInteractable()) return;
+  StopKeys();
   dragging_ = Area::None;
   if (svArea && svArea->ContainsScreenPoint(e.position))
     dragging_ = Area::SatVal;
@@ -110,7 +143,80 @@ void ColorPicker::OnPointerDown(const PointerEvent& e) {
   PickAt(e.position, e.id);
 }
 
+void ColorPicker::OnPointerUp(const PointerEvent& e) {
+  UiSelectable::OnPointerUp(e);
+  if (dragging_ == Area::None || e.id != pointer_) return;
+  dragging_ = Area::None;
+  onEditEnded.Invoke(color);
+}
+
 void ColorPicker::OnDrag(const PointerEvent& e) { PickAt(e.position, e.id); }
+
+void ColorPicker::OnSubmit() {
+  if (!IsInteractable() || dragging_ != Area::None) return;
+  keyArea_ = Area::SatVal;
+  // The press that started the adjustment is still down this frame.
+  keysFrame_ = time().frameCount;
+  heldX_ = heldY_ = 0;
+  UpdateVisuals();
+}
+
+bool ColorPicker::TakesNavigationKeys() const {
+  // Also in the frame the adjustment stopped: the Esc that stopped it is not the navigator's.
+  return keyArea_ != Area::None || keysFrame_ == time().frameCount;
+}
+
+void ColorPicker::StopKeys() {
+  if (keyArea_ == Area::None) return;
+  keyArea_ = Area::None;
+  keysFrame_ = time().frameCount;
+  UpdateVisuals();
+  onEditEnded.Invoke(color);
+}
+
+void ColorPicker::OnUpdate() {
+  if (keyArea_ == Area::None || time().frameCount == keysFrame_) return;
+  const Input& in = engine().GetSystem<Input>();
+  const Gamepad* pad = in.FirstGamepad();
+  auto down = [&](Key k, GamepadButton b) { return in.GetKeyDown(k) || (pad && pad->Down(b)); };
+  auto held = [&](Key k, GamepadButton b) { return in.GetKey(k) || (pad && pad->Held(b)); };
+  if (down(Key::Escape, GamepadButton::B)) return StopKeys();
+  if (down(Key::Return, GamepadButton::A)) {
+    keyArea_ = keyArea_ == Area::SatVal ? Area::Hue : Area::SatVal;
+    UpdateVisuals();
+    return;
+  }
+  const int x = (held(Key::Right, GamepadButton::DpadRight) ? 1 : 0) - (held(Key::Left, GamepadButton::DpadLeft) ? 1 : 0);
+  const int y = (held(Key::Up, GamepadButton::DpadUp) ? 1 : 0) - (held(Key::Down, GamepadButton::DpadDown) ? 1 : 0);
+  const float now = time().unscaledTime;
+  if (x == 0 && y == 0) {
+    heldX_ = heldY_ = 0;
+    return;
+  }
+  if (x != heldX_ || y != heldY_) {
+    // A new press steps at once; holding it repeats after a pause.
+    heldX_ = x;
+    heldY_ = y;
+    nextRepeat_ = now + kRepeatDelay;
+    Nudge(x, y);
+  } else if (now >= nextRepeat_) {
+    nextRepeat_ = now + kRepeatInterval;
+    Nudge(x, y);
+  }
+}
+
+void ColorPicker::Nudge(int dx, int dy) {
+  if (keyArea_ == Area::SatVal) {
+    hsv_.s = Clamp01(hsv_.s + static_cast<float>(dx) * keyStep);
+    hsv_.v = Clamp01(hsv_.v + static_cast<float>(dy) * keyStep);
+  } else {
+    // Up or Right raise the hue; kept just below a full turn as a drag does.
+    hsv_.h = Clamp(hsv_.h + static_cast<float>(dx + dy) * keyStep, 0.0f, 0.9999f);
+  }
+  color = HsvToRgb(hsv_, color.a);
+  UpdateVisuals();
+  onColorChanged.Invoke(color);
+}
 
 void ColorPicker::PickAt(Vec2 px, int pointerId) {
   if (dragging_ == Area::None || pointerId != pointer_) return;
@@ -142,6 +248,8 @@ void ColorPicker::UpdateVisuals() {
     hueHandle->anchorMin.y = hueHandle->anchorMax.y = hsv_.h;
     hueHandle->anchoredPosition.y = 0.0f;
   }
+  SetKnobColor(svHandle, keyArea_ == Area::SatVal ? kKeyKnob : svKnobColor_);
+  SetKnobColor(hueHandle, keyArea_ == Area::Hue ? kKeyKnob : hueKnobColor_);
 }
 
 }  // namespace zel

@@ -107,6 +107,8 @@ void UiNavigation::Activate() {
     t->SetIsOn(t->group ? true : !t->isOn);
   } else if (auto* f = dynamic_cast<UiInputField*>(s)) {
     engine().GetSystem<UiSystem>().Focus(f);
+  } else {
+    s->OnSubmit();
   }
 }
 
@@ -119,6 +121,7 @@ void UiNavigation::OnUpdate() {
   if (!HasKeys() || time().frameCount == enabledFrame_) return;
   // A field being typed into keeps the keys.
   if (engine().GetSystem<UiSystem>().focusedField()) return;
+  if (UiSelectable* f = focused(); f && f->TakesNavigationKeys()) return;
   const Input& in = engine().GetSystem<Input>();
   const Gamepad* pad = in.FirstGamepad();
   auto pressed = [&](Key k, GamepadButton b) { return in.GetKeyDown(k) || (pad && pad->Down(b)); };
@@ -127,9 +130,9 @@ void UiNavigation::OnUpdate() {
   if (auto* slider = dynamic_cast<UiSlider*>(focused()); slider && (left || right)) {
     const float step = (slider->maxValue - slider->minValue) * sliderStep;
     slider->SetValue(slider->value + (right ? step : -step));
-  } else if (left) {
+  } else if (left && moveLeftRight) {
     Move({-1, 0});
-  } else if (right) {
+  } else if (right && moveLeftRight) {
     Move({1, 0});
   }
   if (pressed(Key::Up, GamepadButton::DpadUp)) Move({0, 1});

@@ -24,7 +24,10 @@ class UiNavigation : public Behaviour {
   UiButton* backButton = nullptr;
   /// Step of a focused slider per Left or Right press, as a share of its range.
   float sliderStep = 0.1f;
-  ZEL_FIELDS(firstSelected, backButton, sliderStep)
+  /// Left and Right move the focus (false: they are the screen's own, such as a showroom that
+  /// browses with them; a focused slider still takes them).
+  bool moveLeftRight = true;
+  ZEL_FIELDS(firstSelected, backButton, sliderStep, moveLeftRight)
 
   /// The focused control (null: none).
   UiSelectable* focused() const;

@@ -43,6 +43,11 @@ class UiSelectable : public Behaviour,
     UpdateTint();
   }
   bool IsFocused() const { return focused_; }
+  /// Enter or A on the focused control when it is none of the navigator's own kinds.
+  virtual void OnSubmit() {}
+  /// True while the control uses the arrows, Enter and Esc itself (a colour picker being
+  /// adjusted): the navigator leaves the keys to it.
+  virtual bool TakesNavigationKeys() const { return false; }
 
  protected:
   /// A pointer pressed and released on the control (not cancelled, released inside it).

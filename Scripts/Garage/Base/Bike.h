@@ -13,8 +13,11 @@ struct Bike {
   std::string prefabGame;
   /// Chosen through the advert path.
   bool mostrarAd = false;
+  /// Engine and kind of bike as the showroom names them, Portuguese and English ("125 cc, urbana").
+  std::string engineClassPt;
+  std::string engineClassEn;
 
-  ZEL_FIELDS(nomeMoto, prefabGame, mostrarAd)
+  ZEL_FIELDS(nomeMoto, prefabGame, mostrarAd, engineClassPt, engineClassEn)
 };
 
 }  // namespace Zelvarra

@@ -3,6 +3,7 @@
 #include "Scripts/Cameras/CameraManager.h"
 #include "Scripts/Garage/GarageSpawn.h"
 #include "Scripts/InputHUB/InputHUB.h"
+#include "Scripts/PaintNSpray/BikePaint.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "Scripts/Zelvarra/Camera/ZelCam.h"
 #include "Scripts/Zelvarra/Player/ZelPlayer.h"
@@ -76,6 +77,8 @@ ZelController* LocalRideSpawner::MakeBike() {
   moto = made->moto;
   zelplayer = made->rider;
   if (!zelplayer) zel::Log::Info("Boneco não encontrado");
+  // The local rider's bike wears its stored paint, as the networked player's own copy does.
+  if (auto* paint = made->node->GetComponent<BikePaint>()) paint->LocalPlayerColor();
 
   if (InputHUB::Instance) InputHUB::Instance->player_bike = moto;
   if (FallManager::Instance) FallManager::Instance->SetBike(moto);

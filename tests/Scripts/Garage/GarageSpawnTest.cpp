@@ -46,16 +46,33 @@ TEST_F(GarageSpawnTest, PublishesItselfAndCreatesRootBikes) {
   EXPECT_EQ(Zelvarra::GarageSpawn::instance, nullptr);
 }
 
+TEST_F(GarageSpawnTest, InstantiateBikeMakesAnUnownedRootAtTheTemplatesOwnPlace) {
+  zel::Node* bike = spawn->InstantiateBike(3);
+  ASSERT_NE(bike, nullptr);
+  EXPECT_EQ(bike->parent(), nullptr);
+  auto* moto = bike->GetComponent<Zelvarra::ZelController>();
+  ASSERT_NE(moto, nullptr);
+  // Whose bike it is, the caller decides.
+  EXPECT_FALSE(moto->localplayer);
+  auto authored = engine.Instantiate(spawn->garage->bikes[3].prefabGame);
+  ASSERT_TRUE(authored) << authored.error();
+  EXPECT_EQ(bike->Position(), (*authored)->Position());
+  EXPECT_EQ(bike->Rotation(), (*authored)->Rotation());
+  EXPECT_NE(spawn->InstantiateBike(4), bike);
+}
+
 TEST_F(GarageSpawnTest, IndexOutsideTheListCreatesNothing) {
   const int size = static_cast<int>(spawn->garage->bikes.size());
   for (int index : {-1, size, 1 << 30}) {
     SCOPED_TRACE(index);
     zel::LogCapture log;
     EXPECT_FALSE(spawn->SpawnBike(index, {}, {1, 0, 0, 0}));
-    EXPECT_TRUE(log.Contains("fora da lista de motos"));
+    EXPECT_EQ(spawn->InstantiateBike(index), nullptr);
+    EXPECT_EQ(log.Count("fora da lista de motos"), 2);
   }
   spawn->garage = nullptr;
   EXPECT_FALSE(spawn->SpawnBike(0, {}, {1, 0, 0, 0}));
+  EXPECT_EQ(spawn->InstantiateBike(0), nullptr);
 }
 
 }  // namespace

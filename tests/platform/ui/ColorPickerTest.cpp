@@ -50,10 +50,30 @@ class Picker : public zeltest::UiTest {
     picker->hueHandle = hueKnob->GetComponent<UiRect>();
     picker->preview = preview->GetComponent<UiImage>();
     picker->onColorChanged.Add([this](Color c) { heard.push_back(c); });
+    picker->onEditEnded.Add([this](Color c) { ended.push_back(c); });
   }
   ColorPicker* picker;
   std::vector<Color> heard;
+  std::vector<Color> ended;
 };
+
+// The end of a drag is when a colour is kept for good: once per drag, with the last colour, also
+// when the press is cancelled; never for setting the colour or a press beside the areas.
+TEST_F(Picker, ADragEndsOnceWhenItsPointerLifts) {
+  picker->SetColor(Color(0, 0, 1, 1));
+  Down(0, {900, 720});  // the picker's panel, beside both areas
+  Up(0, {900, 720});
+  EXPECT_TRUE(ended.empty());
+  Down(0, {450, 500});
+  Move(0, {500, 550});
+  EXPECT_TRUE(ended.empty());
+  Up(0, {520, 560});
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0], heard.back());
+  Down(0, {800, 400});
+  ui.CancelAllPointers();
+  EXPECT_EQ(ended.size(), 2u);
+}
 
 TEST_F(Picker, SettingTheColourNotifiesWithIt) {
   Color paint(0.2f, 0.4f, 0.8f, 0.7f);

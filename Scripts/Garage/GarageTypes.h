@@ -1,0 +1,7 @@
+#pragma once
+// Registration of the garage's component types and actions.
+namespace Zelvarra {
+
+void RegisterGarageTypes();
+
+}  // namespace Zelvarra
