@@ -28,7 +28,7 @@
 #include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiToggle.h"
 #include "platform/ui/UiSystem.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameScenesFixture.h"
 
 namespace {
 
@@ -43,27 +43,8 @@ T* Find(zel::Engine& e, const std::string& scene) {
   return nullptr;
 }
 
-class SceneFlowTest : public zeltest::EngineTest {
+class SceneFlowTest : public zeltest::GameScenesTest {
  protected:
-  void SetUp() override {
-    // The game's own scenes and build list, not the test folder's.
-    engine.assets().roots.erase(engine.assets().roots.begin());
-    Zelvarra::RegisterGameTypes();
-    Zelvarra::RegisterGameLoaders(engine);
-    auto& d = engine.GetSystem<zel::Device>();
-    d.overrideScreen = zel::Vec2(1920, 1080);
-    d.overrideSafeArea = zel::Rect2D{0, 0, 1920, 1080};
-    d.dryRunUrls = true;
-    engine.GetSystem<zel::UiSystem>().SetScreen({1920, 1080});
-    engine.GetSystem<zel::Settings>().store().SetInt("adconsent", 1);  // adverts answered on an earlier run
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
-  }
-  std::string Active() const {
-    zel::Scene* s = const_cast<zel::Engine&>(engine).scenes().ActiveScene();
-    return s ? s->name() : "";
-  }
   /// Frames until the active scene is `name` (at most `seconds`).
   bool RunUntilActive(const std::string& name, float seconds) {
     for (int i = 0; i < seconds * 60 && Active() != name; ++i) Frames(1);
