@@ -53,6 +53,7 @@
 #include "Scripts/Multiplayer/DiscoveryTypes.h"
 #include "Scripts/Multiplayer/New/RideSceneTypes.h"
 #include "Scripts/DEV.h"
+#include "Scripts/SkinGen/SkinTypes.h"
 #include "Scripts/ZelADs/PrivacyButton.h"
 #include "Scripts/ZelADs/ZelADs.h"
 #include "Scripts/ZelADs/ZelADsConsent.h"
@@ -86,6 +87,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<PitchGauge>("PitchGauge");
   TypeRegistry::Register<KeyHint>("KeyHint");
   RegisterPlayerTypes();
+  RegisterSkinTypes();
   TypeRegistry::Register<FallManager>("FallManager");
   TypeRegistry::Register<DesafioTwin>("DesafioTwin");
   TypeRegistry::Register<TriggerDesafio>("TriggerDesafio");

@@ -12,6 +12,9 @@
 #include "app/DataDir.h"
 #include "app/ExitCode.h"
 #include "app/PressScript.h"
+#include "Scripts/Multiplayer/New/NetPlayer.h"
+
+#include <arpa/inet.h>
 
 namespace zelapp {
 
@@ -74,6 +77,39 @@ void AddPilotOptions(CLI::App& c, PilotOptions& p) {
       ->check(Finite(6, 300, "km/h"));
 }
 
+// ADDRESS[:PORT]: a dotted IPv4 address and a port 1..65535; "" when it is one.
+std::string JoinProblem(const std::string& s) {
+  const size_t colon = s.find(':');
+  const std::string address = s.substr(0, colon);
+  in_addr a{};
+  if (inet_pton(AF_INET, address.c_str(), &a) != 1) return "not a dotted IPv4 address: " + address;
+  if (colon == std::string::npos) return "";
+  const std::string port = s.substr(colon + 1);
+  if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoi(port) < 1 || std::stoi(port) > 65535)
+    return "not a port 1..65535: " + port;
+  return "";
+}
+
+void AddNetworkOptions(CLI::App& c, RideOptions& r) {
+  auto* host = c.add_flag("--host")->description("Host a ride on the local network (other players' lobbies list it)");
+  auto* join = c.add_option("--join", r.joinAddress, "Join the ride hosted at ADDRESS[:PORT] (port 7777 by default); "
+                                                     "--map must name the host's map")
+                   ->check(CLI::Validator([](std::string& s) { return JoinProblem(s); }, "ADDRESS[:PORT]", "JOIN"));
+  host->excludes(join);
+  c.add_option("--port", r.port, "With --host: the port to listen on (default 7777; 0: any free one, printed)")
+      ->check(CLI::Range(0, 65535))
+      ->needs(host);
+  c.add_option("--name", r.name, "The rider's name shown to the others (at most 12 characters; default: the stored one)")
+      ->check(CLI::Validator(
+          [](std::string& s) -> std::string {
+            return Zelvarra::NetPlayer::ShownName(s) == s ? "" : "at most 12 characters, no control characters";
+          },
+          "NAME", "NAME"));
+  c.add_option("--rider-log", r.riderLog,
+               "CSV file: one row per frame for every rider this machine shows (wall-clock ms, name, own, x, y, z)");
+}
+
 void AddGameOptions(CLI::App& c, GameOptions& g) {
   c.add_flag("--headless", g.headless, "Run without a window, sound device or GL context");
   AddDataDirOption(c, g.dataDir);
@@ -88,6 +124,7 @@ void AddGameOptions(CLI::App& c, GameOptions& g) {
   c.add_option("--autopilot", r.autopilot,
                "Ride without a player: wheelie, wheelie:DEGREES (the pitch held), cruise:KMH or person (headless: wheelie)");
   AddPilotOptions(c, r.pilot);
+  AddNetworkOptions(c, r);
   c.add_option("--auto-reset", r.autoReset,
                "Press reset this many seconds after the fall screen shows, s (headless: 2; negative: never)")
       ->check(Finite(-1, 3600, "s"));
@@ -230,7 +267,18 @@ Command ParseCommandLine(int argc, char** argv) {
     return cmd;
   }
   cmd.game.ride.autoResetGiven = cli.count("--auto-reset") > 0;
-  for (const char* o : {"--map", "--bike", "--autopilot", "--crash-at", "--trick-at", "--route", "--loop-from", "--lift-at", "--lift-kmh", "--auto-reset", "--fpv", "--audio-out"})
+  RideOptions& ride = cmd.game.ride;
+  ride.nameGiven = cli.count("--name") > 0;
+  if (cli.count("--host") > 0) ride.net = RideOptions::Net::Host;
+  if (cli.count("--join") > 0) {
+    ride.net = RideOptions::Net::Join;
+    if (const size_t colon = ride.joinAddress.find(':'); colon != std::string::npos) {
+      ride.port = std::stoi(ride.joinAddress.substr(colon + 1));
+      ride.joinAddress.resize(colon);
+    }
+  }
+  for (const char* o : {"--map", "--bike", "--autopilot", "--crash-at", "--trick-at", "--route", "--loop-from", "--lift-at", "--lift-kmh", "--auto-reset", "--fpv", "--audio-out",
+                        "--host", "--join", "--name", "--rider-log"})
     cmd.game.rideGiven = cmd.game.rideGiven || cli.count(o) > 0;
   if (cli.got_subcommand("ride")) cmd.kind = Command::Kind::Ride;
   else if (cli.got_subcommand("pose-stand")) cmd.kind = Command::Kind::PoseStand;

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-#include "Scripts/Multiplayer/New/LocalRideSpawner.h"
+#include "Scripts/Multiplayer/New/LocalServer.h"
+#include "Scripts/Multiplayer/New/NetPlayer.h"
+#include "Scripts/UI/ScreenNotice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -20,15 +22,21 @@ void FlowReport::OnLateUpdate() {
   }
   const void* bike = nullptr;
   int index = -1;
-  if (zel::Scene* game = scenes.GetScene("GAME"))
-    for (zel::Node* root : game->RootNodes())
-      if (auto* s = root->GetComponentInChildren<Zelvarra::LocalRideSpawner>(); s && s->bike) {
-        bike = s->bike;
-        index = s->bikeIndex;
-      }
+  if (auto* local = Zelvarra::LocalServer::LocalPlayer(engine())) {
+    bike = local->bike.get();
+    index = local->bike_index.get();
+  }
   if (bike && bike != bike_ && active)
     std::printf("bike on %s at t=%.2fs: bike %d\n", name.c_str(), time().time, index);
   bike_ = bike;
+  // Notices (a joined host went away) are said here too: a headless run has no screen.
+  const Zelvarra::ScreenNotice* notice = nullptr;
+  for (size_t i = 0; i < scenes.SceneCount() && !notice; ++i)
+    if (zel::Scene* s = scenes.SceneAt(i))
+      for (zel::Node* root : s->RootNodes())
+        if (auto* n = root->GetComponent<Zelvarra::ScreenNotice>()) notice = n;
+  if (notice && notice != notice_) std::printf("notice \"%s\" at t=%.2fs\n", notice->text.c_str(), time().time);
+  notice_ = notice;
   std::fflush(stdout);
 }
 

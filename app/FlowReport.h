@@ -1,5 +1,6 @@
 #pragma once
-// One line on stdout whenever the active scene changes and when the ride's bike is on the map:
+// One line on stdout whenever the active scene changes, when the ride's bike is on the map and
+// when a notice shows:
 // what an end-to-end run of the scene chain checks.
 #include <string>
 
@@ -14,6 +15,7 @@ class FlowReport : public zel::Behaviour {
  private:
   std::string scene_;
   const void* bike_ = nullptr;
+  const void* notice_ = nullptr;
 };
 
 }  // namespace zelapp

@@ -14,9 +14,11 @@ namespace zelapp {
 inline constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
 /// Runs frames of `dt` for `seconds` of game time, rounded to whole frames, calling `afterFrame`
-/// (may be empty) after each; a stop request (RunStop) ends it after the frame. Returns the exit
+/// (may be empty) after each; a stop request (RunStop) ends it after the frame. `paced`: no
+/// faster than the wall clock (a networked ride plays with machines that are). Returns the exit
 /// status: 0, or the stop's.
-int RunHeadless(zel::Engine& engine, float seconds, float dt, const std::function<void()>& afterFrame = {});
+int RunHeadless(zel::Engine& engine, float seconds, float dt, const std::function<void()>& afterFrame = {},
+                bool paced = false);
 /// Frames of `dt` in `seconds`, rounded.
 long FramesIn(float seconds, float dt);
 /// An afterFrame that calls `fn` each time the game time passes a whole second.

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Scripts/Multiplayer/New/LocalRideSpawner.h"
+#include "Scripts/Multiplayer/New/LocalServer.h"
+#include "Scripts/Multiplayer/New/NetPlayer.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "Scripts/Zelvarra/Player/ZelPlayer.h"
 #include "platform/core/Behaviour.h"
@@ -35,15 +36,6 @@ float UsualPitch(AnimState s) {
   }
 }
 
-template <class T>
-T* FindInScenes(zel::Engine& engine) {
-  for (size_t i = 0; i < engine.scenes().SceneCount(); ++i)
-    if (zel::Scene* scene = engine.scenes().SceneAt(i))
-      for (zel::Node* root : scene->RootNodes())
-        if (T* c = root->GetComponentInChildren<T>()) return c;
-  return nullptr;
-}
-
 class PoseStand : public zel::Behaviour {
  public:
   PoseStandOptions options;
@@ -54,10 +46,10 @@ class PoseStand : public zel::Behaviour {
       Hold();
       return;
     }
-    auto* spawner = FindInScenes<Zelvarra::LocalRideSpawner>(engine());
-    if (!spawner || !spawner->moto || !spawner->zelplayer) return;
-    bike_ = spawner->moto;
-    rider_ = spawner->zelplayer;
+    auto* local = Zelvarra::LocalServer::LocalPlayer(engine());
+    if (!local || !local->moto || !local->zelplayer) return;
+    bike_ = local->moto;
+    rider_ = local->zelplayer;
     done_ = true;
     // The rider's authoring mode freezes the controller and the frame; the wheels are bodies of
     // their own and are held with it.

@@ -5,7 +5,8 @@
 #include "Scripts/Cameras/CameraManager.h"
 #include "Scripts/InputHUB/InputData.h"
 #include "Scripts/InputHUB/InputHUB.h"
-#include "Scripts/Multiplayer/New/LocalRideSpawner.h"
+#include "Scripts/Multiplayer/New/LocalServer.h"
+#include "Scripts/Multiplayer/New/NetPlayer.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "Scripts/Zelvarra/Player/ZelPlayer.h"
 #include "Scripts/Zelvarra/UI/FallManager.h"
@@ -61,17 +62,11 @@ bool FallScreenShown() {
 
 }  // namespace
 
-Zelvarra::LocalRideSpawner* RideDirector::Spawner() const {
-  zel::Scene* game = engine().scenes().GetScene("GAME");
-  if (!game) return nullptr;
-  for (zel::Node* root : game->RootNodes())
-    if (auto* s = root->GetComponentInChildren<Zelvarra::LocalRideSpawner>()) return s;
-  return nullptr;
-}
+Zelvarra::NetPlayer* RideDirector::LocalPlayer() const { return Zelvarra::LocalServer::LocalPlayer(engine()); }
 
 Zelvarra::ZelController* RideDirector::Bike() const {
-  Zelvarra::LocalRideSpawner* s = Spawner();
-  return s ? s->moto : nullptr;
+  Zelvarra::NetPlayer* p = LocalPlayer();
+  return p ? p->moto.get() : nullptr;
 }
 
 void RideDirector::StopForFailure() {
@@ -79,9 +74,9 @@ void RideDirector::StopForFailure() {
   if (!failed_) {
     failed_ = true;
     failedAt_ = now;
-    Zelvarra::LocalRideSpawner* spawner = Spawner();
-    const std::string msg = spawner ? "bike " + std::to_string(spawner->bikeIndex) + " cannot be built: " + spawner->failure
-                                    : std::string("the ride could not be loaded");
+    Zelvarra::NetPlayer* p = LocalPlayer();
+    const std::string msg = p ? "bike " + std::to_string(p->bike_index.get()) + " cannot be built: " + p->failure
+                              : std::string("the ride could not be loaded");
     Fail(ExitCode::Content, msg);
     RunStop::Fail(ExitCode::Content);
     if (engine().headless()) {
@@ -95,17 +90,18 @@ void RideDirector::StopForFailure() {
 }
 
 void RideDirector::OnUpdate() {
-  Zelvarra::LocalRideSpawner* spawner = Spawner();
-  if (failed_ || (spawner && !spawner->failure.empty())) {
+  Zelvarra::NetPlayer* local = LocalPlayer();
+  if (failed_ || (local && !local->failure.empty())) {
     StopForFailure();
     return;
   }
-  if (spawner && disableHub && !hubDone_) {
+  if (local && disableHub && !hubDone_) {
     hubDone_ = true;
-    for (zel::Node* root : spawner->node()->scene()->RootNodes())
-      if (auto* hub = root->GetComponentInChildren<Zelvarra::InputHUB>()) hub->SetEnabled(false);
+    if (zel::Scene* game = engine().scenes().GetScene("GAME"))
+      for (zel::Node* root : game->RootNodes())
+        if (auto* hub = root->GetComponentInChildren<Zelvarra::InputHUB>()) hub->SetEnabled(false);
   }
-  Zelvarra::ZelController* bike = spawner ? spawner->moto : nullptr;
+  Zelvarra::ZelController* bike = local ? local->moto.get() : nullptr;
   if (!bike) return;
   const float now = time().time;
   if (firstPerson && !viewSet_ && Zelvarra::CameraManager::instance) {
@@ -113,13 +109,13 @@ void RideDirector::OnUpdate() {
     viewSet_ = true;
   }
 
-  if (bike->inputdata) pilot.Drive(*bike, spawner->zelplayer, *bike->inputdata, now, time().deltaTime);
+  if (bike->inputdata) pilot.Drive(*bike, local->zelplayer, *bike->inputdata, now, time().deltaTime);
 
   FallManager* fm = FallManager::Instance;
   if (bike->crashed && !wasCrashed_) {
     if (report)
       std::printf("crash at t=%.2fs: rider on ragdoll=%s, controls hidden=%s\n", now,
-                  RiderOffBike(spawner->zelplayer) ? "yes" : "no",
+                  RiderOffBike(local->zelplayer) ? "yes" : "no",
                   fm && fm->controlsUI && fm->controlsUI->alpha == 0.0f && !fm->controlsUI->interactable ? "yes"
                                                                                                       : "no");
   }

@@ -8,7 +8,7 @@
 #include "platform/core/Behaviour.h"
 
 namespace Zelvarra {
-class LocalRideSpawner;
+class NetPlayer;
 class ZelController;
 }  // namespace Zelvarra
 
@@ -16,7 +16,7 @@ namespace zelapp {
 
 class RideDirector : public zel::Behaviour {
  public:
-  /// The ride scene's input hub is switched off when its spawner appears (the autopilot drives).
+  /// The ride scene's input hub is switched off when the local player appears (the autopilot drives).
   bool disableHub = false;
   RidePilot pilot;
   float autoReset = -1.0f;
@@ -29,9 +29,9 @@ class RideDirector : public zel::Behaviour {
   void PrintStatus() const;
 
  private:
-  /// The ride scene's local spawner, looked up each time: the ride comes after the loading
+  /// The ride's local networked player, looked up each time: the ride comes after the loading
   /// screen and goes with a return to the menu.
-  Zelvarra::LocalRideSpawner* Spawner() const;
+  Zelvarra::NetPlayer* LocalPlayer() const;
   Zelvarra::ZelController* Bike() const;
   void StopForFailure();
   bool wasCrashed_ = false;

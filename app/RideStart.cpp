@@ -9,7 +9,9 @@
 #include "app/MixRecorder.h"
 #include "app/RideDirector.h"
 #include "Scripts/Garage/Base/GarageData.h"
+#include "Scripts/Multiplayer/New/LocalServer.h"
 #include "Scripts/UI/GameLoading.h"
+#include "app/PartyReport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -62,6 +64,16 @@ int StartRide(zel::Engine& engine, RideOptions& o) {
   if (!routine) return Fail(ExitCode::Content, "scene LOADING has no GameLoading");
   routine->mapSceneOverride = mapName.value();
   routine->bikeOverride = o.bike;
+  routine->configureServer = [o](Zelvarra::LocalServer& server) {
+    using Start = Zelvarra::LocalServer::Start;
+    server.start = o.net == RideOptions::Net::Host ? Start::Host : o.net == RideOptions::Net::Join ? Start::Join : Start::Private;
+    server.joinAddress = o.joinAddress;
+    if (o.port >= 0) {
+      server.port = o.port;
+      if (o.port == 0 && server.networkManager) server.networkManager->networkPort = 0;
+    }
+    if (o.nameGiven) server.nameOverride = o.name;
+  };
 
   zel::Node* node = engine.CreateNode("RideDirector");
   scenes.KeepAlive(node);
@@ -77,16 +89,25 @@ int StartRide(zel::Engine& engine, RideOptions& o) {
   director->autoReset = o.autoReset;
   director->firstPerson = o.firstPerson;
   director->report = headless;
+  if (o.net != RideOptions::Net::Private || !o.riderLog.empty()) {
+    auto* party = node->AddComponent<PartyReport>();
+    party->report = headless;
+    party->stopInMenu = headless && o.net == RideOptions::Net::Join;
+    party->mustHost = o.net == RideOptions::Net::Host;
+    if (!o.riderLog.empty() && !party->OpenRiderLog(o.riderLog))
+      return Fail(ExitCode::File, "--rider-log: cannot write " + o.riderLog);
+  }
   return 0;
 }
 
-int RunHeadlessRide(zel::Engine& engine, float seconds) {
+int RunHeadlessRide(zel::Engine& engine, float seconds, bool paced) {
   RideDirector* director = nullptr;
   for (size_t i = 0; i < engine.scenes().SceneCount() && !director; ++i)
     director = FindInScene<RideDirector>(engine.scenes().SceneAt(i));
   return RunHeadless(engine, seconds, kHeadlessFrame, EverySecond(engine, [director] {
                        if (director) director->PrintStatus();
-                     }));
+                     }),
+                     paced);
 }
 
 }  // namespace zelapp

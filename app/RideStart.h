@@ -30,13 +30,28 @@ struct RideOptions {
   bool firstPerson = false;
   /// Non-empty: record the ride's mix into this WAV file.
   std::string audioOut;
+
+  /// The ride's network game: a private one (a lone ride), hosted on the LAN, or joined.
+  enum class Net { Private, Host, Join };
+  Net net = Net::Private;
+  /// Join: the host's dotted IPv4 address.
+  std::string joinAddress;
+  /// Host: the port to listen on (0: any free one, printed); join: the host's. Negative: the
+  /// game's own (7777).
+  int port = -1;
+  /// The player's name instead of the stored one (when nameGiven).
+  std::string name;
+  bool nameGiven = false;
+  /// Non-empty: one CSV row per frame and rider seen (wall-clock ms, name, own, x, y, z).
+  std::string riderLog;
 };
 
 /// Loads "LOADING" with the map and bike to load, and adds the director that applies the options. 0, or the exit
 /// status (with a message on stderr) for a bad map, bike or autopilot.
 int StartRide(zel::Engine& engine, RideOptions& options);
 /// Runs a started ride headless for `seconds` of game time, printing one status line per second.
-/// Returns the exit status (a bike that could not be built, a signal).
-int RunHeadlessRide(zel::Engine& engine, float seconds);
+/// Returns the exit status (a bike that could not be built, a signal). A networked ride runs at
+/// the wall clock's pace.
+int RunHeadlessRide(zel::Engine& engine, float seconds, bool paced = false);
 
 }  // namespace zelapp

@@ -74,7 +74,9 @@ int RunGame(zelapp::GameOptions& g, const zelapp::PoseStandOptions* stand) {
                      [](const auto& a, const auto& b) { return a.at < b.at; });
   }
 
-  if (g.headless && ride) return zelapp::RunHeadlessRide(engine, g.duration < 0 ? 30.0f : g.duration);
+  if (g.headless && ride)
+    return zelapp::RunHeadlessRide(engine, g.duration < 0 ? 30.0f : g.duration,
+                                   g.ride.net != zelapp::RideOptions::Net::Private);
   if (g.headless)
     return zelapp::RunHeadless(engine, g.duration < 0 ? (g.scene.empty() ? 10.0f : 5.0f) : g.duration, zelapp::kHeadlessFrame,
                                zelapp::EverySecond(engine, [&engine] {

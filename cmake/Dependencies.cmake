@@ -15,6 +15,8 @@ find_package(CURL REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+# XXH3-128 names the skin cache's files.
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 # The in-process ad server and the tests' loopback servers; Debian's build is not header-only
 # (its target carries the defines).
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

@@ -87,6 +87,7 @@ void Garage::DelayStart() {
     ZelADs::Instance->onReward.Add([this](int code) { ProcessReward(code); }, this);
     listening_ = true;
   }
+  painter = node()->GetComponent<BikePainter>();
   ShowInfo();
 }
 
@@ -129,7 +130,8 @@ void Garage::Swap() {
   if (!old) return;
   engine().Destroy(old);
   bikeInstance = MakeShowroomBike(currentBike);
-  // The bike painter refreshes its swatches from the new bike here.
+  // The new bike registers with the painter when it starts, which refreshes the swatches again.
+  if (BikePainter* p = painter.get()) p->PreviewColor();
   ShowInfo();
 }
 

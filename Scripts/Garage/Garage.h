@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Scripts/Garage/Base/GarageData.h"
+#include "Scripts/PaintNSpray/BikePainter.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Weak.h"
@@ -35,6 +36,8 @@ class Garage : public zel::Behaviour {
   zel::Weak<zel::Node> bikeInstance;
   /// Index of the bike now shown.
   int currentBike = 0;
+  /// The painter on the garage's own node (set when the garage starts).
+  zel::Weak<BikePainter> painter;
   zel::Node* bikeSelectionPanel = nullptr;
   zel::Node* mainMenuPanel = nullptr;
   zel::Node* adLoadPanel = nullptr;
@@ -75,7 +78,7 @@ class Garage : public zel::Behaviour {
   void OnDestroy() override;
 
   /// The garage's start, 0.1 s after its object starts: bike 0 shown and stored, select hidden,
-  /// the reward listener added.
+  /// the reward listener added, the painter found.
   void DelayStart();
   /// A full game bike turned into a still showroom model on the pivot.
   void DisableComponents(zel::Node* bike);

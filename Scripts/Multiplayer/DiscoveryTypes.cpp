@@ -14,6 +14,7 @@ void RegisterDiscoveryTypes() {
   TypeRegistry::Register<ClientListen>("ClientListen");
   TypeRegistry::Register<LocalDiscovery>("LocalDiscovery");
   TypeRegistry::Register<LobbyUI>("LobbyUI");
+  LobbyUI::RegisterActions();
 }
 
 }  // namespace Zelvarra

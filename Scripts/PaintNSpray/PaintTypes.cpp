@@ -3,7 +3,6 @@
 #include "Scripts/Color picker/ColorPreview.h"
 #include "Scripts/PaintNSpray/BikePaint.h"
 #include "Scripts/PaintNSpray/BikePainter.h"
-#include "Scripts/PaintNSpray/PaintStand.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace Zelvarra {
@@ -13,9 +12,7 @@ void RegisterPaintTypes() {
   TypeRegistry::Register<BikePaint>("BikePaint");
   TypeRegistry::Register<BikePainter>("BikePainter");
   TypeRegistry::Register<ColorPreview>("ColorPreview");
-  TypeRegistry::Register<PaintStand>("PaintStand");
   BikePainter::RegisterActions();
-  PaintStand::RegisterActions();
 }
 
 }  // namespace Zelvarra

@@ -1,9 +1,6 @@
 #include "Scripts/UI/GameLoading.h"
 
-#include "Scripts/Garage/Base/GarageData.h"
-#include "Scripts/Garage/GarageSpawn.h"
-#include "Scripts/Multiplayer/New/LocalRideSpawner.h"
-#include "Scripts/SaveGame/SettingKeys.h"
+#include "Scripts/Multiplayer/New/LocalServer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
@@ -55,6 +52,10 @@ zel::Routine GameLoading::Loading() {
     co_await zel::NextFrame();
   }
   if (!game->scene) co_return Fail("GAME: " + game->error);
+  const auto roots = game->scene->RootNodes();
+  LocalServer* server = roots.empty() ? nullptr : roots.front()->GetComponent<LocalServer>();
+  if (!server) zel::Log::Error("LocalServer não encontrado no primeiro objeto da cena GAME");
+  zel::Weak<LocalServer> serverRef = server;
   scenes.SetActiveScene(game->scene);
   co_await wait01;
 
@@ -71,36 +72,16 @@ zel::Routine GameLoading::Loading() {
   co_await wait01;
 
   SetStatus(kCarregandoMoto);
-  StartLocalBike(scenes.GetScene("GAME"));
+  if (LocalServer* s = serverRef.get()) {
+    if (bikeOverride >= 0) s->bikeOverride = bikeOverride;
+    if (configureServer) configureServer(*s);
+    s->StartMP();
+  }
   co_await wait01;
 
   finished = true;
   scenes.SetActiveScene(mapScene);
   scenes.UnloadSceneAsync(node()->scene()->name());
-}
-
-// Stands in for the network game's start: the ride's local spawner creates the chosen bike on
-// the map, as the local networked player will.
-void GameLoading::StartLocalBike(zel::Scene* game) {
-  LocalRideSpawner* spawner = nullptr;
-  if (game)
-    for (zel::Node* root : game->RootNodes())
-      if (!spawner) spawner = root->GetComponentInChildren<LocalRideSpawner>();
-  if (!spawner) {
-    zel::Log::Error("LocalRideSpawner não encontrado na cena GAME");
-    return;
-  }
-  int index = bikeOverride;
-  if (index < 0) {
-    index = engine().GetSystem<zel::Settings>().store().GetInt(SettingKeys::kBikeIndex, 0);
-    const GarageData* list = GarageSpawn::instance ? GarageSpawn::instance->garage : nullptr;
-    if (list && (index < 0 || static_cast<size_t>(index) >= list->bikes.size())) {
-      zel::Log::Warning("bikeindex salvo fora da lista: " + std::to_string(index) + "; usando 0");
-      index = 0;
-    }
-  }
-  spawner->bikeIndex = index;
-  spawner->Spawn();
 }
 
 }  // namespace Zelvarra

@@ -1,7 +1,9 @@
 #pragma once
 // The loading routine of the "LOADING" scene: adds the ride scene "GAME" and the chosen map
-// beside it, starts the ride's local bike, then removes its own scene. The status text follows
+// beside it, starts the network game (whose local player creates the bike), then removes its
+// own scene. The status text follows
 // the system language; the bar shows the progress but never fills: the scene goes first.
+#include <functional>
 #include <string>
 
 #include "Scripts/GameData/GameData.h"
@@ -15,6 +17,8 @@ class Scene;
 }
 
 namespace Zelvarra {
+
+class LocalServer;
 
 class GameLoading : public zel::Behaviour {
  public:
@@ -31,6 +35,9 @@ class GameLoading : public zel::Behaviour {
   /// name instead of "MAP" + currentMap, and a bike index instead of the stored choice (-1).
   std::string mapSceneOverride;
   int bikeOverride = -1;
+  /// Set by the command line too: how the network game starts (host, join, a private game),
+  /// applied to the ride's LocalServer before it starts.
+  std::function<void(LocalServer&)> configureServer;
 
   /// The status texts, Portuguese and English, of the routine's steps.
   struct StatusText {
@@ -54,7 +61,6 @@ class GameLoading : public zel::Behaviour {
  private:
   zel::Routine Loading();
   void SetStatus(const StatusText& t);
-  void StartLocalBike(zel::Scene* game);
   void Fail(const std::string& why);
   bool portuguese_ = false;
 };

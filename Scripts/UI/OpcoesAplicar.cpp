@@ -43,11 +43,16 @@ void OpcoesAplicar::OnStart() {
   Listen(resetButton, this, [this] { ResetFromPause(); });
   Listen(quitButton, this, [this] { engine().GetSystem<zel::Device>().Quit(); });
   engine().GetSystem<zel::Input>().escapeQuits = false;
-  pauseListener_ = engine().GetSystem<DesktopInput>().onPause.Add([this] { Paused() ? ResumeGame() : PauseGame(); });
+  pauseListener_ = engine().GetSystem<DesktopInput>().onPause.Add([this] {
+    if (pauseMenu) Paused() ? ResumeGame() : PauseGame();
+  });
 }
 
 void OpcoesAplicar::OnUpdate() {
   // Esc opens the menu, and closes it again (the pause binding does the same through the hub).
+  // Without a pause menu (the main menu scene) Esc is the screens' own: each one's back control,
+  // or the end of a colour picker's adjustment, never the main panel thrown over the garage.
+  if (!pauseMenu) return;
   auto* in = engine().FindSystem<zel::Input>();
   if (in && in->GetKeyDown(zel::Key::Escape)) Paused() ? ResumeGame() : PauseGame();
 }

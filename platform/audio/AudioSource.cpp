@@ -16,7 +16,14 @@ namespace {
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 // Gains below this reach the listener as nothing (OpenAL Soft's own silence threshold).
 constexpr float kSilence = 1e-5f;
+// A voice being heard counts this much louder when the loudest are chosen (about 2 dB).
+constexpr float kKeep = 1.25f;
 }  // namespace
+
+float AudioSource::Loudness(int voice) const {
+  if (ear_[voice] < kSilence) return 0.0f;
+  return held_[voice] ? ear_[voice] : ear_[voice] * kKeep;
+}
 
 AudioSource::~AudioSource() { ReleaseVoices(); }
 
@@ -138,13 +145,47 @@ void AudioSource::Advance(float seconds) {
   pendingTime_ = 0;
 }
 
+void AudioSource::Measure(bool playingOnly) {
+  ear_[0] = ear_[1] = 0.0f;
+  if (!voices_[0] || !system_ || !system_->context() || !bound_) return;
+  const float vol = std::clamp(Finite(volume, 0.0f), 0.0f, 1.0f);
+  const float blend = std::clamp(Finite(spatialBlend, 0.0f), 0.0f, 1.0f);
+  const float minD = std::max(1e-3f, Finite(minDistance, 1.0f));
+  const float maxD = std::max(minD, Finite(maxDistance, minD));
+  // What reaches the ears through each voice (inverse distance, clamped, as the device rolls off).
+  const float master = system_->MasterVolume();
+  const float d = std::clamp(glm::distance(node()->Position(), system_->ears()), minD, maxD);
+  ear_[0] = vol * blend * (minD / d) * master;
+  ear_[1] = vol * (1.0f - blend) * master;
+  if (!playingOnly) return;
+  // A held voice is playing as far as the source is concerned; any other voice competes for the
+  // mixer only while the device plays it (not stopped, paused or run to its end).
+  system_->context()->MakeCurrent();
+  for (int i = 0; i < 2; ++i) {
+    if (held_[i] || ear_[i] < kSilence) continue;
+    ALint state = AL_INITIAL;
+    alGetSourcei(voices_[i], AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) ear_[i] = 0.0f;
+  }
+}
+
 void AudioSource::Sync() {
+  Measure(false);
+  // Started or changed between frames: heard if as loud as the quietest voice heard now.
+  const float floor = system_ ? system_->VoiceFloor() : 0.0f;
+  for (int i = 0; i < 2; ++i) admitted_[i] = Loudness(i) > 0.0f && Loudness(i) >= floor;
+  Apply();
+}
+
+void AudioSource::Apply() {
   if (!voices_[0] || !system_ || !system_->context()) return;
   system_->context()->MakeCurrent();
   if (clip != bound_) {
     // A new clip stops the old one; the next Play starts it.
     BindClip();
     pendingTime_ = 0;
+    Measure(false);
+    admitted_[0] = admitted_[1] = false;  // stopped: heard once played again
   }
   const Vec3 pos = node()->Position();
   const float vol = std::clamp(Finite(volume, 0.0f), 0.0f, 1.0f);
@@ -154,10 +195,7 @@ void AudioSource::Sync() {
   const float maxD = std::max(minD, Finite(maxDistance, minD));
   Applied& a = applied_;
   const float gain = vol * blend, flatGain = vol * (1.0f - blend);
-  // What reaches the ears through each voice (inverse distance, clamped, as the device rolls off).
-  const float master = system_->MasterVolume();
-  const float d = std::clamp(glm::distance(pos, system_->ears()), minD, maxD);
-  const bool heard[2] = {gain * (minD / d) * master >= kSilence, flatGain * master >= kSilence};
+  const bool heard[2] = {admitted_[0], admitted_[1]};
   // A voice held and still unheard is handed nothing: it gets all of it when it is heard again.
   const bool live[2] = {!held_[0] || heard[0], !held_[1] || heard[1]};
   clockPitch_ = p;

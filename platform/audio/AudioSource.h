@@ -6,7 +6,8 @@
 /// volume·(1 − spatialBlend).
 /// A voice too quiet to hear (volume 0, a flat voice of a positional source, far away) is held
 /// paused so the mixer skips it; with both held the source keeps its play position on a clock of
-/// its own. What the source reports (playing, paused, play position) does not change.
+/// its own. What the source reports (playing, paused, play position) does not change. When more
+/// voices would be heard than the audio system mixes (maxVoices), the quietest are held too.
 #include "platform/audio/AudioClip.h"
 #include <string>
 #include <vector>
@@ -62,8 +63,20 @@ class AudioSource : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  /// Applies the fields and the node's position to the voices (the audio system calls it).
+  /// Applies the fields and the node's position to the voices (Measure, then Apply).
   void Sync();
+  /// Works out each voice's gain at the ears from the fields and the node's position; with
+  /// `playingOnly`, a voice the device is not playing counts as silent (the audio system calls
+  /// it on every source before it chooses which voices are heard).
+  void Measure(bool playingOnly);
+  /// Applies the fields and the node's position to the voices, with the gains of the last
+  /// Measure, holding the voices not admitted.
+  void Apply();
+  /// Lets voice 0 or 1 be heard (or not) at the next Apply (the audio system's choice).
+  void Admit(int voice, bool heard) { admitted_[voice] = heard; }
+  /// What voice 0 (positional) or 1 (flat) weighs when the loudest voices are chosen: its gain
+  /// at the ears, favoured while it is heard; 0 for a silent voice.
+  float Loudness(int voice) const;
   /// Forgets the voices without touching the device (the audio system is going away).
   void Detach();
   /// Moves the clock of a source whose voices are both held by `seconds` of mixed time (the
@@ -88,6 +101,8 @@ class AudioSource : public Component {
   bool held_[2] = {false, false};
   float clock_ = 0.0f;  // play position while both voices are held
   float clockPitch_ = 1.0f;
+  float ear_[2] = {0.0f, 0.0f};  // each voice's gain at the ears, from the last Measure
+  bool admitted_[2] = {false, false};
   // What the voices were last given: each OpenAL call takes the context's lock, so a frame
   // hands over only what changed.
   struct Applied {

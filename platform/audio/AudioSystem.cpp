@@ -67,7 +67,29 @@ void AudioSystem::SyncAll() {
   alListenerfv(AL_ORIENTATION, orient);
   alListenerf(AL_GAIN, master_);
   ears_ = pos;
-  for (auto* s : sources_) s->Sync();
+  // The voice limit: the loudest maxVoices voices are heard, the rest held. A voice heard
+  // already weighs a little more (AudioSource::Loudness), and among equals the one listed first
+  // wins, so voices of nearly or exactly the same level do not trade places from frame to frame.
+  voices_.clear();
+  for (size_t i = 0; i < sources_.size(); ++i) {
+    AudioSource* s = sources_[i];
+    s->Measure(true);
+    for (int v = 0; v < 2; ++v) {
+      const float l = s->Loudness(v);
+      s->Admit(v, l > 0.0f);
+      if (l > 0.0f) voices_.push_back({l, static_cast<uint32_t>(i * 2 + static_cast<size_t>(v))});
+    }
+  }
+  floor_ = 0.0f;
+  if (maxVoices > 0 && voices_.size() > static_cast<size_t>(maxVoices)) {
+    const auto nth = voices_.begin() + maxVoices;
+    std::nth_element(voices_.begin(), nth - 1, voices_.end(), [](const Voice& a, const Voice& b) {
+      return a.loudness != b.loudness ? a.loudness > b.loudness : a.index < b.index;
+    });
+    floor_ = (nth - 1)->loudness;
+    for (auto it = nth; it != voices_.end(); ++it) sources_[it->index / 2]->Admit(static_cast<int>(it->index % 2), false);
+  }
+  for (auto* s : sources_) s->Apply();
 }
 
 void AudioSystem::Mix(int frames, std::vector<float>* into) {

@@ -3,6 +3,7 @@
 /// nodes at the end of each frame. Without a sound card, and always headless, it runs on
 /// OpenAL's loopback device and mixes in step with the engine clock, discarding the mix (or
 /// keeping it, for tests, when captureMix is set).
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,15 @@ class AudioSystem : public EngineSystem {
   /// The mix of the frames run while captureMix was on, interleaved stereo.
   std::vector<float> captured;
 
+  /// At most this many voices are mixed at once, the loudest at the ears; the others are held
+  /// as if out of earshot (a source drives two voices, a bike's engine sound two or three heard
+  /// ones). 0: no limit.
+  int maxVoices = 32;
+  /// Loudness (AudioSource::Loudness) of the quietest voice heard this frame while more than
+  /// maxVoices want to be heard, else 0: a source played between frames is heard at once if it
+  /// is at least as loud.
+  float VoiceFloor() const { return floor_; }
+
   /// The listener the system follows (null: ears at the origin).
   AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
 
@@ -68,6 +78,12 @@ class AudioSystem : public EngineSystem {
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;
   std::vector<float> scratch_;
+  struct Voice {
+    float loudness;
+    uint32_t index;  // source index * 2 + voice
+  };
+  std::vector<Voice> voices_;
+  float floor_ = 0.0f;
   double owed_ = 0;  // sample frames of engine time not mixed yet
   float master_ = 1.0f;
   Vec3 ears_{0.0f};

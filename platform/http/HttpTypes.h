@@ -23,9 +23,9 @@ struct HttpRequest {
   std::string url;
   HttpMethod method = HttpMethod::Get;
   /// Whole-request time limit, seconds (unscaled game time and wall time, whichever runs out first).
-  float timeoutSeconds = 10.0f;
+  float timeoutSeconds = 20.0f;
   /// Largest body accepted, bytes; a longer one ends the request as a protocol error.
-  int64_t maxBodyBytes = 4 * 1024 * 1024;
+  int64_t maxBodyBytes = 16 * 1024 * 1024;
   /// Redirects followed, 0..5, never to another scheme.
   int maxRedirects = 5;
 };

@@ -135,6 +135,7 @@ class ZelDynamicsWorld : public btDiscreteDynamicsWorld {
 
  protected:
   void integrateTransforms(btScalar timeStep) override;
+  void saveKinematicState(btScalar timeStep) override;
 
  private:
   PhysicsWorld::Impl& impl_;

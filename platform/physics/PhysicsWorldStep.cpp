@@ -49,6 +49,15 @@ void ZelDynamicsWorld::integrateTransforms(btScalar dt) {
   }
 }
 
+void ZelDynamicsWorld::saveKinematicState(btScalar dt) {
+  // As Bullet's, over the moving bodies only and without the inert ones.
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* b = m_nonStaticRigidBodies[i];
+    const int state = b->getActivationState();
+    if (state != ISLAND_SLEEPING && state != DISABLE_SIMULATION && b->isKinematicObject()) b->saveKinematicState(dt);
+  }
+}
+
 void PhysicsWorld::PreStep(float dt) {
   auto& im = *impl_;
   for (RigidBody* b : im.bodies) {
@@ -95,7 +104,9 @@ void PhysicsWorld::PreStep(float dt) {
 
   for (RigidBody* b : im.bodies) {
     btRigidBody* rb = b->body_;
-    if (!rb) continue;
+    // An inert body is left where it was; its node version stays behind, so the step it wakes
+    // in places it at its node.
+    if (!rb || rb->getActivationState() == DISABLE_SIMULATION) continue;
     Node* n = b->node();
     // The node was moved by code: teleport, keeping the velocities.
     if (n->TransformVersion() != b->nodeVersion_) {
@@ -169,7 +180,7 @@ void PhysicsWorld::WriteBack() {
   // Parents first: a child's node version then shows whether its parent's write moved it.
   for (RigidBody* b : im.bodies) {
     btRigidBody* rb = b->body_;
-    if (!rb) continue;
+    if (!rb || rb->getActivationState() == DISABLE_SIMULATION) continue;
     Node* n = b->node();
     bool movedByParent = n->TransformVersion() != b->nodeVersion_;
     if (rb->isKinematicObject()) {
@@ -193,7 +204,8 @@ void PhysicsWorld::WriteBack() {
     Quat rot = ToQuat(rb->getOrientation());
     n->SetPositionAndRotation(ToVec(rb->getCenterOfMassPosition()) - rot * b->appliedCom_, rot);
   }
-  for (RigidBody* b : im.bodies) b->nodeVersion_ = b->node()->TransformVersion();
+  for (RigidBody* b : im.bodies)
+    if (b->body_ && b->body_->getActivationState() != DISABLE_SIMULATION) b->nodeVersion_ = b->node()->TransformVersion();
   for (Collider* c : im.riders) {
     Node* n = c->node();
     c->object_->setWorldTransform(ToBt(n->Position() + n->Rotation() * c->offset_, n->Rotation()));

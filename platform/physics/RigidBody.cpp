@@ -77,6 +77,7 @@ Vec3 RigidBody::GetPointVelocity(const Vec3& p) const {
 }
 
 Vec3 RigidBody::WorldCenterOfMass() const {
+  if (body_ && body_->getActivationState() == DISABLE_SIMULATION) return node()->TransformPoint(appliedCom_);
   if (body_) return ToVec(body_->getCenterOfMassPosition());
   return node()->TransformPoint(CenterOfMass());
 }
@@ -96,12 +97,13 @@ void RigidBody::SetKinematic(bool on) {
   if (body_ && world_ && on != appliedKinematic_) world_->ApplyKinematic(this);
 }
 
+// An inert body (a hidden ragdoll's) is not moved to its node each step: it is where its node is.
 Vec3 RigidBody::position() const {
-  if (!body_) return node()->Position();
+  if (!body_ || body_->getActivationState() == DISABLE_SIMULATION) return node()->Position();
   return ToVec(body_->getCenterOfMassPosition()) - rotation() * appliedCom_;
 }
 Quat RigidBody::rotation() const {
-  if (!body_) return node()->Rotation();
+  if (!body_ || body_->getActivationState() == DISABLE_SIMULATION) return node()->Rotation();
   return ToQuat(body_->getOrientation());
 }
 

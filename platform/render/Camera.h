@@ -1,5 +1,5 @@
 #pragma once
-/// A perspective camera on its node (looking along the node's +z, up +y). Screen points are
+/// A perspective (or orthographic) camera on its node (looking along the node's +z, up +y). Screen points are
 /// pixels with the origin at the bottom-left corner and y up, the same as pointers (the 2D draw
 /// list alone is top-left). All the maths works headless (with the screen size RenderSystem reports).
 #include <string>
@@ -34,7 +34,12 @@ class Camera : public Component {
   float depth = 0.0f;
   /// Layers drawn (bit per layer).
   int cullingMask = -1;
-  ZEL_FIELDS(fieldOfView, nearClipPlane, farClipPlane, clearSky, backgroundColor, depth, cullingMask)
+  /// Parallel projection: sizes on screen do not shrink with distance (texture composition).
+  bool orthographic = false;
+  /// Half the height of the orthographic view, metres (> 0).
+  float orthographicSize = 5.0f;
+  ZEL_FIELDS(fieldOfView, nearClipPlane, farClipPlane, clearSky, backgroundColor, depth, cullingMask, orthographic,
+             orthographicSize)
 
   /// Null: the screen.
   RenderTexture* targetTexture = nullptr;
@@ -59,6 +64,9 @@ class Camera : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  float OrthoHalfHeight() const;
 };
 
 }  // namespace zel

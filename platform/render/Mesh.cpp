@@ -110,6 +110,19 @@ std::vector<uint32_t> Triangulate(const std::vector<Vec2>& poly) {
 // "uv": [u, v] gives every vertex of a shape one texture coordinate, so a whole part samples a
 // single texel (the paint palette's rows).
 std::string ApplyFlatUV(Mesh& m, const nlohmann::json& shape) {
+  if (shape.contains("uv") && shape.contains("uvRect")) return "'uv' and 'uvRect' exclude each other";
+  if (shape.contains("uvRect")) {
+    // The part's own 0..1 coordinates squeezed into one rectangle of the texture (an area of an atlas).
+    const auto& r = shape["uvRect"];
+    if (!r.is_array() || r.size() != 4) return "'uvRect' must be [u0, v0, u1, v1]";
+    float q[4];
+    for (size_t i = 0; i < 4; ++i) {
+      if (!r[i].is_number() || !std::isfinite(r[i].get<float>())) return "'uvRect' must be [u0, v0, u1, v1]";
+      q[i] = r[i].get<float>();
+    }
+    for (auto& v : m.vertices) v.uv = Vec2(q[0] + v.uv.x * (q[2] - q[0]), q[1] + v.uv.y * (q[3] - q[1]));
+    return "";
+  }
   if (!shape.contains("uv")) return "";
   const auto& uv = shape["uv"];
   if (!uv.is_array() || uv.size() != 2 || !uv[0].is_number() || !uv[1].is_number()) return "'uv' must be [u, v]";
@@ -454,7 +467,7 @@ Result<std::unique_ptr<Mesh>> Mesh::FromShape(const nlohmann::json& j) {
   };
   auto it = allowed.find(kind);
   if (it == allowed.end()) return Error{"unknown shape kind '" + kind + "'"};
-  static const std::set<std::string> placement = {"kind", "position", "rotation", "scale", "slot", "uv"};
+  static const std::set<std::string> placement = {"kind", "position", "rotation", "scale", "slot", "uv", "uvRect"};
   for (auto& [k, v] : j.items())
     if (!it->second.count(k) && !placement.count(k)) return Error{"shape '" + kind + "' has no field '" + k + "'"};
   auto num = [&](const char* key, float def) -> Result<float> {

@@ -132,6 +132,14 @@ Result<void> Texture::LoadImage(const std::vector<uint8_t>& bytes) {
   return {};
 }
 
+Result<glm::ivec2> Texture::PeekSize(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty() || bytes.size() > 0x7fffffff) return Error{"empty or oversized image"};
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n))
+    return Error{std::string("not an image: ") + stbi_failure_reason()};
+  return glm::ivec2(w, h);
+}
+
 Result<std::unique_ptr<Texture>> Texture::Decode(const std::vector<uint8_t>& bytes) {
   auto t = std::make_unique<Texture>(1, 1);
   auto r = t->LoadImage(bytes);

@@ -59,6 +59,9 @@ class Texture : public Asset {
   /// nothing changes.
   Result<void> LoadImage(const std::vector<uint8_t>& bytes);
   static Result<std::unique_ptr<Texture>> Decode(const std::vector<uint8_t>& bytes);
+  /// The width and height an image's header gives, without decoding it (so a size limit can be
+  /// checked before any pixels are allocated); fails when the bytes are no image format known.
+  static Result<glm::ivec2> PeekSize(const std::vector<uint8_t>& bytes);
   /// The asset loader: an image file under the asset folders, or "texture:white" /
   /// "texture:black" / "texture:grey" (1 × 1).
   static Result<std::unique_ptr<Texture>> LoadAsset(Engine& engine, const std::string& path);

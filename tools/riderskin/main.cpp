@@ -1,10 +1,13 @@
 // Paints the rider's stock texture: riding gear in the areas of the rider texture layout.
 //   riderskin OUT.png
+// or a template for painting a shirt or a helmet over (the area bright with a grid, the rest faded):
+//   riderskin --template shirt|helmet OUT.png
 #include <stb/stb_image_write.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "Scripts/Zelvarra/Player/RiderLayout.h"
@@ -108,28 +111,50 @@ Rgb Paint(float u, float v) {
   return kPanel;
 }
 
+// A template pixel: the stock paint inside the player's area under a grid of 1/32 of the texture,
+// with the area's edges and (shirt) the torso's front line and the torso/sleeve seam marked.
+Rgb Template(bool shirt, float u, float v) {
+  const L::Rect area = shirt ? L::kShirt : L::kHelmet;
+  const Rgb stock = Paint(u, v);
+  if (!In(area, u, v)) return Mix(stock, Rgb{0.55f, 0.55f, 0.57f}, 0.8f);
+  const float px = 1.0f / N;
+  auto nearLine = [&](float x, float at, float width) { return std::fabs(x - at) < width * px; };
+  if (nearLine(u, area.u0, 3) || nearLine(u, area.u1, 3) || nearLine(v, area.v0, 3) || nearLine(v, area.v1, 3))
+    return Rgb{1.0f, 0.48f, 0.1f};
+  if (shirt && (nearLine(u, L::kShirtTorso.u1, 2) || nearLine(u, 0.25f, 1.5f))) return Rgb{1.0f, 0.48f, 0.1f};
+  const float g = 32.0f;
+  if (std::fabs(u * g - std::round(u * g)) < 0.04f || std::fabs(v * g - std::round(v * g)) < 0.04f)
+    return Mix(stock, Rgb{1, 1, 1}, 0.35f);
+  return stock;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "uso: riderskin SAIDA.png\n");
+  const bool isTemplate = argc == 4 && std::string(argv[1]) == "--template" &&
+                          (std::string(argv[2]) == "shirt" || std::string(argv[2]) == "helmet");
+  if (argc != 2 && !isTemplate) {
+    std::fprintf(stderr, "uso: riderskin SAIDA.png | riderskin --template shirt|helmet SAIDA.png\n");
     return 2;
   }
+  const bool shirt = isTemplate && std::string(argv[2]) == "shirt";
+  const char* out = argv[argc - 1];
   std::vector<uint8_t> px(static_cast<size_t>(N) * N * 3);
   for (int y = 0; y < N; ++y) {
     // PNG rows run top first; texture v runs up from the bottom.
     const float v = (static_cast<float>(N - 1 - y) + 0.5f) / N;
     for (int x = 0; x < N; ++x) {
       const float u = (static_cast<float>(x) + 0.5f) / N;
-      Rgb c = Scale(Paint(u, v), 0.94f + 0.08f * Grain(x, y));
+      // Templates stay flat: they ship in the repository and compress to little.
+      Rgb c = isTemplate ? Template(shirt, u, v) : Scale(Paint(u, v), 0.94f + 0.08f * Grain(x, y));
       uint8_t* p = &px[(static_cast<size_t>(y) * N + x) * 3];
       p[0] = static_cast<uint8_t>(std::lround(std::fmin(1.0f, c.r) * 255));
       p[1] = static_cast<uint8_t>(std::lround(std::fmin(1.0f, c.g) * 255));
       p[2] = static_cast<uint8_t>(std::lround(std::fmin(1.0f, c.b) * 255));
     }
   }
-  if (!stbi_write_png(argv[1], N, N, 3, px.data(), N * 3)) {
-    std::fprintf(stderr, "falha ao gravar %s\n", argv[1]);
+  if (!stbi_write_png(out, N, N, 3, px.data(), N * 3)) {
+    std::fprintf(stderr, "falha ao gravar %s\n", out);
     return 1;
   }
   return 0;

@@ -4,8 +4,8 @@
 
 #include "Scripts/Garage/Base/GarageData.h"
 #include "Scripts/Garage/GarageSpawn.h"
-#include "Scripts/Multiplayer/New/LocalRideSpawner.h"
 #include "Scripts/PaintNSpray/ColorData.h"
+#include "tests/Scripts/Multiplayer/NetPlayerRig.h"
 #include "tests/Scripts/PaintNSpray/PaintFixture.h"
 
 namespace zeltest {
@@ -168,22 +168,30 @@ TEST_F(PaintTest, EveryBikeTemplateCarriesItsFactoryPaint) {
   }
 }
 
-TEST_F(PaintTest, TheLoneRidesBikeWearsItsStoredPaint) {
+TEST_F(PaintTest, TheLocalBikeWearsItsStoredPaintAndTheOthersSeeIt) {
   auto list = engine.assets().Load<Zelvarra::GarageData>("garage/GarageData.json");
   ASSERT_TRUE(list) << list.error();
-  engine.CreateNode("Spawner")->AddComponent<Zelvarra::GarageSpawn>()->garage = list.value();
-  auto* ride = engine.CreateNode("Ride")->AddComponent<Zelvarra::LocalRideSpawner>();
-  ride->bikeIndex = 0;
   auto made = engine.Instantiate(list.value()->bikes[0].prefabGame);
   ASSERT_TRUE(made);
   const std::string key = made.value()->GetComponent<BikePaint>()->StoreKey();
   engine.DestroyImmediate(made.value());
-  store.SetString(key, Text(kGreen, kBlue, kRed));
-  ASSERT_TRUE(ride->Spawn());
-  auto* paint = ride->bike->GetComponent<BikePaint>();
-  ASSERT_TRUE(paint);
-  ExpectPalette(PaletteOf(ride->bike->Find("tchassis/FrameMesh"), 0), kGreen, kBlue, kRed);
-  EXPECT_EQ(paint->color_data_mp, Text(kGreen, kBlue, kRed));
+
+  NetPlayerRig rig(Wire::Memory);
+  RideDevice& host = rig.Add("Ana", 0);
+  host.engine->GetSystem<zel::Settings>().store().SetString(key, Text(kGreen, kBlue, kRed));
+  rig.Use(host);
+  ASSERT_TRUE(host.manager->StartHost());
+  rig.hostPort = host.manager->ListenPort();
+  RideDevice& other = rig.Join("Bia", 0);
+  rig.Settle();
+  Zelvarra::NetPlayer* own = rig.Local(host);
+  ASSERT_TRUE(own && own->bike);
+  ExpectPalette(PaletteOf(own->bike->Find("tchassis/FrameMesh"), 0), kGreen, kBlue, kRed);
+  EXPECT_EQ(own->paint->color_data_mp, Text(kGreen, kBlue, kRed));
+  // Ana's bike on Bia's screen.
+  Zelvarra::NetPlayer* copy = rig.Player(other, own->netId());
+  ASSERT_TRUE(copy && copy->bike);
+  ExpectPalette(PaletteOf(copy->bike->Find("tchassis/FrameMesh"), 0), kGreen, kBlue, kRed);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // The painter: registration of the showroom bike, swatches, the picker's slot editing (alpha
-// always stored as 1), reset, and how often a drag writes the store to disk.
+// always stored as 1), reset, and how often a drag writes the store to disk. Keys through the
+// showroom: tests/Scripts/Garage/GaragePaintTest.cpp.
 #include "Scripts/PaintNSpray/ColorData.h"
-#include "platform/input/Input.h"
-#include "platform/ui/UiNavigation.h"
 #include "tests/Scripts/PaintNSpray/PaintFixture.h"
 
 namespace zeltest {
@@ -148,41 +147,6 @@ TEST_F(PainterTest, ADragKeepsTheTextCurrentAndWritesTheDiskAFewTimesASecond) {
   EXPECT_FALSE(store.HasPendingChanges());
   EXPECT_FALSE(painter->HasUncommittedPaint());
   EXPECT_EQ(StoredData()->c0, bike->c0);
-}
-
-TEST_F(PainterTest, KeysOpenASlotAndAdjustIt) {
-  auto& in = engine.GetSystem<zel::Input>();
-  auto press = [&](zel::Key k) {
-    in.InjectKey(k, true);
-    Frame();
-    in.InjectKey(k, false);
-    Frame();
-  };
-  Frame();
-  auto* nav = painter->node()->GetComponent<zel::UiNavigation>();
-  ASSERT_TRUE(nav);
-  ASSERT_TRUE(nav->focused());
-  EXPECT_EQ(nav->focused()->node()->name, "Slot0");
-  press(zel::Key::Return);
-  EXPECT_TRUE(painter->PickerShown());
-  Frames(20);
-  // Right reaches the picker; Enter starts adjusting it.
-  press(zel::Key::Right);
-  ASSERT_EQ(nav->focused(), picker);
-  press(zel::Key::Return);
-  ASSERT_TRUE(picker->AdjustingByKeys());
-  const zel::Hsv start = picker->CurrentHsv();
-  const int flushes = store.FlushCount();
-  press(zel::Key::Down);
-  press(zel::Key::Down);
-  EXPECT_NEAR(picker->CurrentHsv().v, std::max(0.0f, start.v - 2 * picker->keyStep), 1e-5f);
-  EXPECT_EQ(nav->focused(), picker);  // the arrows stayed with the picker
-  EXPECT_EQ(StoredData()->c0, bike->c0);
-  press(zel::Key::Escape);
-  EXPECT_FALSE(picker->AdjustingByKeys());
-  EXPECT_TRUE(painter->PickerShown());  // Esc ended the adjustment only
-  EXPECT_FALSE(store.HasPendingChanges());
-  EXPECT_GT(store.FlushCount(), flushes);
 }
 
 }  // namespace

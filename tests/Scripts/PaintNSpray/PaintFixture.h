@@ -36,12 +36,12 @@ class PaintTest : public EngineTest {
   }
   ~PaintTest() override { zel::Log::RemoveListener(logId); }
 
-  /// The paint screen under a 1920 x 1080 canvas.
+  /// The paint screen on its holder (with the painter) under a 1920 x 1080 canvas.
   Zelvarra::BikePainter* MakePainter() {
     zel::Node* canvas = engine.CreateNode("Canvas");
     canvas->AddComponent<zel::UiRect>();
     canvas->AddComponent<zel::Canvas>()->referenceResolution = {1920, 1080};
-    auto screen = engine.Instantiate("ui/paint_screen.json", canvas);
+    auto screen = engine.Instantiate("templates/paint_host.json", canvas);
     EXPECT_TRUE(screen) << screen.error();
     if (!screen) return nullptr;
     return screen.value()->GetComponent<Zelvarra::BikePainter>();

@@ -1,8 +1,13 @@
 // A showroom bike painted through the painter, drawn by the real renderer (offscreen software
-// GL): its painted parts show the picked colours. Set ZEL_PAINT_SHOTS to a folder to keep the
-// pictures for a look by eye.
+// GL): its painted parts show the picked colours; in the menu's showroom the painter with its
+// picker out leaves the bike and the browse arrows clear. Set ZEL_PAINT_SHOTS to a folder to keep
+// the pictures for a look by eye.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "Scripts/Garage/Garage.h"
 #include "Scripts/PaintNSpray/BikePaint.h"
 #include "Scripts/PaintNSpray/BikePainter.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
@@ -11,6 +16,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/ColorPicker.h"
+#include "platform/ui/UiRect.h"
 #include "tests/support/GameRenderFixture.h"
 
 namespace zeltest {
@@ -91,6 +97,70 @@ TEST_F(PaintRender, APaintedShowroomBikeShowsItsColours) {
   EXPECT_GT(after.blue, 800);
   EXPECT_GT(after.red, 300);
   EXPECT_LT(after.red, before.red);  // the factory red body is green now
+}
+
+
+// The painter open in the menu's showroom on two bikes: the picker and the swatches stay off the
+// bike's part of the picture and off both browse arrows, and the bike shows the picked colour.
+TEST_F(PaintRender, ThePainterInTheShowroomLeavesTheBikeAndArrowsClear) {
+  engine.GetSystem<zel::Settings>().store().SetInt("adconsent", 1);
+  ASSERT_TRUE(engine.scenes().LoadSceneNow("MENU"));
+  for (int i = 0; i < 20; ++i) engine.Frame(1.0f / 60.0f);
+  Zelvarra::Garage* g = nullptr;
+  for (zel::Node* r : engine.scenes().GetScene("MENU")->RootNodes())
+    if (auto* found = r->GetComponentInChildren<Zelvarra::Garage>(true)) g = found;
+  ASSERT_NE(g, nullptr);
+  g->OpenSelection();
+  zel::Node* selection = g->bikeSelectionPanel;
+  ASSERT_NE(selection, nullptr);
+  const zel::Rect2D arrows[2] = {selection->Find("Previous")->GetComponent<zel::UiRect>()->ScreenRect(),
+                                 selection->Find("Next")->GetComponent<zel::UiRect>()->ScreenRect()};
+  auto overlaps = [](const zel::Rect2D& a, const zel::Rect2D& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  struct Shot {
+    int bike;
+    int slot;
+    zel::Color colour;
+    const char* file;
+  };
+  for (const Shot s : {Shot{0, 0, {0, 0.35f, 1, 1}, "showroom_paint_bike0.png"},
+                       Shot{6, 1, {1, 0.85f, 0, 1}, "showroom_paint_bike6.png"}}) {
+    SCOPED_TRACE(s.file);
+    while (g->currentBike != s.bike) g->MostrarProxima();
+    engine.Frame(1.0f / 60.0f);
+    auto* painter = Zelvarra::BikePainter::instance;
+    ASSERT_TRUE(painter && painter->currentBike);
+    painter->EditColor(s.slot);
+    painter->colorPicker->SetColor(s.colour);
+    for (int i = 0; i < 20; ++i) engine.Frame(1.0f / 60.0f);  // the picker slides in
+    ASSERT_EQ(painter->colorPickerRT->anchoredPosition, painter->shownPosition);
+    // Nothing of the painter over the arrows or where the bike stands as it turns (side on, the
+    // longest bikes span 0.30..0.70 of the width and 0.33..0.81 of the height from the bottom).
+    const zel::Vec2 screen = rs.ScreenSize();
+    const zel::Rect2D middle{screen.x * 0.29f, screen.y * 0.33f, screen.x * 0.42f, screen.y * 0.48f};
+    for (zel::UiRect* part : {painter->colorPickerRT.get(),
+                              painter->previews[0]->node()->parent()->parent()->GetComponent<zel::UiRect>()}) {
+      const zel::Rect2D r = part->ScreenRect();
+      EXPECT_FALSE(overlaps(r, arrows[0]) || overlaps(r, arrows[1])) << part->node()->name << " over an arrow";
+      EXPECT_FALSE(overlaps(r, middle)) << part->node()->name << " over the bike";
+    }
+    auto shot = Capture(s.file);
+    ASSERT_TRUE(shot);
+    // The picked colour on the bike, in the middle of the picture: lit or shaded, the same hue.
+    auto hue = [](const zel::Color& c) {
+      const float top = std::max({c.r, c.g, c.b, 0.05f});
+      return zel::Vec3(c.r, c.g, c.b) / top;
+    };
+    int matching = 0;
+    for (int y = shot->height() / 5; y < shot->height() * 4 / 5; ++y)
+      for (int x = shot->width() * 2 / 7; x < shot->width() * 5 / 7; ++x) {
+        const zel::Color c = shot->GetPixel(x, y);
+        const zel::Vec3 d = glm::abs(hue(c) - hue(s.colour));
+        matching += std::max({c.r, c.g, c.b}) > 0.2f && std::max({d.x, d.y, d.z}) < 0.15f;
+      }
+    EXPECT_GT(matching, 300) << "the picked colour is not on the bike";
+  }
 }
 
 }  // namespace

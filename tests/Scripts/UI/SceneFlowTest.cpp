@@ -8,7 +8,8 @@
 #include "Scripts/GameData/GameData.h"
 #include "Scripts/GameTypes.h"
 #include "Scripts/Cameras/CameraManager.h"
-#include "Scripts/Multiplayer/New/LocalRideSpawner.h"
+#include "Scripts/Multiplayer/New/LocalServer.h"
+#include "Scripts/Multiplayer/New/NetPlayer.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "Scripts/Zelvarra/Camera/ZelCam.h"
 #include "Scripts/Zelvarra/Player/ZelPlayer.h"
@@ -27,7 +28,7 @@
 #include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiToggle.h"
 #include "platform/ui/UiSystem.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameScenesFixture.h"
 
 namespace {
 
@@ -42,33 +43,14 @@ T* Find(zel::Engine& e, const std::string& scene) {
   return nullptr;
 }
 
-class SceneFlowTest : public zeltest::EngineTest {
+class SceneFlowTest : public zeltest::GameScenesTest {
  protected:
-  void SetUp() override {
-    // The game's own scenes and build list, not the test folder's.
-    engine.assets().roots.erase(engine.assets().roots.begin());
-    Zelvarra::RegisterGameTypes();
-    Zelvarra::RegisterGameLoaders(engine);
-    auto& d = engine.GetSystem<zel::Device>();
-    d.overrideScreen = zel::Vec2(1920, 1080);
-    d.overrideSafeArea = zel::Rect2D{0, 0, 1920, 1080};
-    d.dryRunUrls = true;
-    engine.GetSystem<zel::UiSystem>().SetScreen({1920, 1080});
-    engine.GetSystem<zel::Settings>().store().SetInt("adconsent", 1);  // adverts answered on an earlier run
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
-  }
-  std::string Active() const {
-    zel::Scene* s = const_cast<zel::Engine&>(engine).scenes().ActiveScene();
-    return s ? s->name() : "";
-  }
   /// Frames until the active scene is `name` (at most `seconds`).
   bool RunUntilActive(const std::string& name, float seconds) {
     for (int i = 0; i < seconds * 60 && Active() != name; ++i) Frames(1);
     return Active() == name;
   }
-  Zelvarra::LocalRideSpawner* Spawner() { return Find<Zelvarra::LocalRideSpawner>(engine, "GAME"); }
+  Zelvarra::NetPlayer* LocalPlayer() { return Zelvarra::LocalServer::LocalPlayer(engine); }
 
   /// One step of the loading routine as seen from outside: status text and progress.
   struct Seen {
@@ -124,8 +106,8 @@ TEST_F(SceneFlowTest, LoadingRoutineStepsTextsAndProgressInBothLanguages) {
     // The routine ends with the map active, GAME beside it and the bike on the map.
     EXPECT_EQ(Active(), "MAP_TEST");
     ASSERT_NE(engine.scenes().GetScene("GAME"), nullptr);
-    ASSERT_NE(Spawner(), nullptr);
-    EXPECT_NE(Spawner()->moto, nullptr);
+    ASSERT_NE(LocalPlayer(), nullptr);
+    EXPECT_NE(LocalPlayer()->moto, nullptr);
     engine.scenes().LoadSceneNow("MENU");
   }
 }
@@ -144,9 +126,9 @@ TEST_F(SceneFlowTest, NoFrameShowsTheRideBeforeItsBikeIsPosedAndFramed) {
     if (engine.scenes().GetScene("LOADING")) continue;
     SCOPED_TRACE("ride frame " + std::to_string(rideFrames));
     ++rideFrames;
-    Zelvarra::LocalRideSpawner* spawner = Spawner();
-    ASSERT_TRUE(spawner && spawner->moto) << "a map with no bike on it";
-    Zelvarra::ZelPlayer* rider = spawner->moto->player;
+    Zelvarra::NetPlayer* local = LocalPlayer();
+    ASSERT_TRUE(local && local->moto) << "a map with no bike on it";
+    Zelvarra::ZelPlayer* rider = local->moto->player;
     ASSERT_NE(rider, nullptr);
     for (zel::TwoBoneIKConstraint* arm : {rider->armLIK, rider->armRIK})
       EXPECT_LT(glm::length(arm->tip->Position() - arm->target->Position()), 0.05f) << "a hand off its grip";
@@ -199,8 +181,8 @@ TEST_F(SceneFlowTest, IntroMenuRideBackToMenuAndASecondRide) {
     ui.InjectPointer(0, zel::PointerPhase::Up, {r.x + r.w / 2, r.y + r.h / 2});
     ASSERT_TRUE(RunUntilActive("MAP0", 10.0f));
     Frames(30);
-    ASSERT_NE(Spawner(), nullptr);
-    EXPECT_NE(Spawner()->moto, nullptr);
+    ASSERT_NE(LocalPlayer(), nullptr);
+    EXPECT_NE(LocalPlayer()->moto, nullptr);
     EXPECT_EQ(engine.GetSystem<zel::Device>().targetFrameRate, 90);
     // The pause menu's back-to-menu button unloads the ride and the map.
     auto* menuButton = engine.scenes().GetScene("GAME")->Find("RideUI/PauseMenu/Panel/Menu");

@@ -101,6 +101,19 @@ inline double DominantFrequency(const std::vector<float>& x, int rate, double lo
   return bestHz;
 }
 
+/// The amplitude of the component at `hz` (Hann-windowed, so a sine of amplitude a reads about a/2).
+inline double LevelAt(const std::vector<float>& x, int rate, double hz) {
+  const size_t n = x.size();
+  const double w = 2 * kPi * hz / rate;
+  double re = 0, im = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double win = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(i) / static_cast<double>(n - 1));
+    re += x[i] * win * std::cos(w * static_cast<double>(i));
+    im += x[i] * win * std::sin(w * static_cast<double>(i));
+  }
+  return n ? 2 * std::sqrt(re * re + im * im) / static_cast<double>(n) : 0;
+}
+
 /// The largest sample-to-sample jump in x[from, to).
 inline float MaxJump(const std::vector<float>& x, size_t from, size_t to) {
   float m = 0;

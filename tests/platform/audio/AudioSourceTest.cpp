@@ -314,6 +314,58 @@ TEST_F(AudioTest, UnheardSourcesKeepTheirStateAndPlayPosition) {
   }
 }
 
+TEST_F(AudioTest, OnlyTheLoudestVoicesAreMixed) {
+  // Four positional sources, each its own tone, at 1, 2, 4 and 8 times their minimum distance.
+  audio->maxVoices = 2;
+  const double hz[] = {300, 500, 700, 1100};
+  std::vector<zel::AudioSource*> s;
+  for (int i = 0; i < 4; ++i) {
+    s.push_back(Source(Tone("tone" + std::to_string(i), {{hz[i], 4.0}}, 0.4f), Vec3(0, 0, static_cast<float>(1 << i))));
+    s.back()->spatialBlend = 1.0f;
+    s.back()->Play();
+  }
+  auto heard = [&](const std::vector<float>& mix, int i) {
+    // Heard at least at a tenth of its level; held, nothing of it.
+    const double level = LevelAt(mix, kRate, hz[i]);
+    return level > 0.02 / (1 << i) ? 1 : level < 1e-4 ? 0 : -1;
+  };
+  auto mix = Channel(audio->RenderMix(static_cast<int>(kRamp) + 8192), 0, kRamp);
+  EXPECT_EQ(heard(mix, 0), 1);
+  EXPECT_EQ(heard(mix, 1), 1);
+  EXPECT_EQ(heard(mix, 2), 0);
+  EXPECT_EQ(heard(mix, 3), 0);
+  EXPECT_TRUE(s[3]->Silent());
+  EXPECT_TRUE(s[3]->IsPlaying());  // held, not stopped: it keeps its place in the clip
+  const float before = s[3]->GetTime();
+
+  // The farthest comes nearest: it is heard, and the quieter of the two heard drops out.
+  s[3]->node()->SetPosition(Vec3(0, 0, 0.5f));
+  mix = Channel(audio->RenderMix(static_cast<int>(kRamp) + 8192), 0, kRamp);
+  EXPECT_EQ(heard(mix, 0), 1);
+  EXPECT_EQ(heard(mix, 1), 0);
+  EXPECT_GT(LevelAt(mix, kRate, hz[3]), 0.05);
+  EXPECT_NEAR(s[3]->GetTime(), before + (kRamp + 8192.0f) / kRate, 0.03f);
+
+  // All at the same level (beyond maxDistance): still two, the same two frame after frame.
+  for (auto* x : s) x->node()->SetPosition(Vec3(0, 0, 1000));
+  auto heardNow = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < 4; ++i)
+      if (!s[static_cast<size_t>(i)]->Silent()) out.push_back(i);
+    return out;
+  };
+  engine.Simulate(0.1f, 0.02f);
+  const auto first = heardNow();
+  EXPECT_EQ(first.size(), 2u);
+  engine.Simulate(0.5f, 0.02f);
+  EXPECT_EQ(heardNow(), first);
+
+  // No limit: all four.
+  audio->maxVoices = 0;
+  engine.Simulate(0.1f, 0.02f);
+  EXPECT_EQ(heardNow().size(), 4u);
+}
+
 TEST_F(AudioTest, AVoiceHeardAgainPlaysInStepWithTheOther) {
   // Fully positional, the flat voice is unheard and held; blended later, it must rejoin in phase
   // (in step, the two gains add: 0.5 + 0.5/4 of the flat level).

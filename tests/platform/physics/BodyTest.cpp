@@ -193,6 +193,28 @@ TEST_F(BodyTest, KinematicMovePushesDynamicBodies) {
   EXPECT_GT(crate->node()->Position().x, 0.8f);
 }
 
+TEST_F(BodyTest, InertBodyIsWhereItsNodeIsAndWakesThere) {
+  // A kinematic body without colliders (a hidden ragdoll's) is not moved with its node every
+  // step, yet reads at its node and, given a collider and made dynamic, starts from there.
+  Floor();
+  Node* carrier = engine.CreateNode("Carrier");
+  RigidBody* rb = Body("Limb", {0, 2, 0}, 1.0f, carrier);
+  rb->isKinematic = true;
+  Steps(2);
+  for (int i = 1; i <= 10; ++i) {
+    carrier->SetPositionAndRotation({0.5f * static_cast<float>(i), 0, 0}, AngleAxis(9.0f * static_cast<float>(i), kUp));
+    Steps(1);
+    EXPECT_NEAR(glm::length(rb->position() - rb->node()->Position()), 0.0f, 1e-5f);
+    EXPECT_NEAR(QuatAngle(rb->rotation(), rb->node()->Rotation()), 0.0f, 0.01f);
+  }
+  const Vec3 at = rb->node()->Position();
+  rb->node()->AddComponent<BoxCollider>()->size = Vec3(0.2f);
+  rb->SetKinematic(false);
+  Steps(1);
+  EXPECT_NEAR(glm::length(rb->node()->Position() - (at + Vec3(0, -9.81f * dt() * dt(), 0))), 0.0f, 1e-4f);
+  EXPECT_NEAR(QuatAngle(rb->rotation(), AngleAxis(90, kUp)), 0.0f, 0.01f);
+}
+
 TEST_F(BodyTest, TeleportingANodeMovesItsBodyAndChildren) {
   RigidBody* rb = Box("Bike", {0, 10, 0}, 1.0f, {1, 1, 1});
   rb->useGravity = false;

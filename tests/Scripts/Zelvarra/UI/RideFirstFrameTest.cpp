@@ -30,7 +30,8 @@ TEST_F(RideFirstFrame, FirstFrameShownHasTheBikeItsPosedRiderAndTheCameraBehind)
   EXPECT_GT(frames, 1) << "the spawn waits for the map's respawn points, so frame 1 has no bike to show";
 
   // What that frame drew.
-  Zelvarra::ZelController* moto = spawner->moto;
+  ASSERT_NE(server->netplayer.get(), nullptr);
+  Zelvarra::ZelController* moto = server->netplayer->moto;
   ASSERT_NE(moto, nullptr) << "a bike";
   Zelvarra::ZelPlayer* rider = moto->player;
   ASSERT_NE(rider, nullptr);
@@ -51,9 +52,10 @@ TEST_F(RideFirstFrame, FirstFrameShownHasTheBikeItsPosedRiderAndTheCameraBehind)
 }
 
 TEST_F(RideFirstFrame, ABikeThatCannotBeBuiltStillLetsTheScreenShowItsMessage) {
-  spawner->bikeIndex = 999;
+  server->bikeOverride = 999;
   Frames(4);
-  ASSERT_FALSE(spawner->failure.empty());
+  ASSERT_NE(server->netplayer.get(), nullptr);
+  ASSERT_FALSE(server->netplayer->failure.empty());
   EXPECT_FALSE(render().FramesHeld());
   EXPECT_GT(render().framesShown(), 0);
 }

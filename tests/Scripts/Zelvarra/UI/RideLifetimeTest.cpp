@@ -10,7 +10,7 @@ namespace zeltest {
 namespace {
 
 TEST_F(RideSceneTest, MapUnloadedBeforeTheRideLeavesNoHolderOfTheBike) {
-  Zelvarra::GameData* gd = spawner->gameData;
+  Zelvarra::GameData* gd = server->gameData;
   ASSERT_NE(gd, nullptr);
   ASSERT_NE(gd->respawns(), nullptr);
   Zelvarra::ZelCam* cam = Zelvarra::CameraManager::instance ? Zelvarra::CameraManager::instance->zelcam : nullptr;
@@ -27,9 +27,11 @@ TEST_F(RideSceneTest, MapUnloadedBeforeTheRideLeavesNoHolderOfTheBike) {
   if (Zelvarra::GarageSpawn::instance)
     if (auto other = Zelvarra::GarageSpawn::instance->SpawnBike(0, {}, {1, 0, 0, 0})) otherMoto = other->moto;
 
-  EXPECT_EQ(spawner->moto, nullptr);
-  EXPECT_EQ(spawner->bike, nullptr);
-  EXPECT_EQ(spawner->zelplayer, nullptr);
+  if (Zelvarra::NetPlayer* p = local.get()) {
+    EXPECT_EQ(p->moto, nullptr);
+    EXPECT_EQ(p->bike, nullptr);
+    EXPECT_EQ(p->zelplayer, nullptr);
+  }
   EXPECT_EQ(fm->player_bike, nullptr);
   EXPECT_EQ(fm->controlsDisabledFor, nullptr);
   EXPECT_EQ(fm->fallScreenFor, nullptr);
@@ -55,7 +57,7 @@ TEST_F(RideSceneTest, RideSceneUnloadedFirstTakesItsBikeAlong) {
   zel::Weak<zel::Node> held = bikeNode;
   engine.scenes().UnloadScene("GAME");
   Frames(2);
-  EXPECT_EQ(held.get(), nullptr) << "the spawner owns the bike it made";
+  EXPECT_EQ(held.get(), nullptr) << "the player object owns the bike it made";
   Frames(5);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The ride scene ("GAME") beside the flat test map on a 1920 x 1080 screen, with the local bike
-// spawned, and helpers that tap the screen like a finger.
+// created by the local networked player (a private game), and helpers that tap the screen like a finger.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Scripts/GameTypes.h"
 #include "Scripts/InputHUB/InputHUB.h"
-#include "Scripts/Multiplayer/New/LocalRideSpawner.h"
+#include "Scripts/Multiplayer/New/LocalServer.h"
+#include "Scripts/Multiplayer/New/NetPlayer.h"
 #include "Scripts/Multiplayer/New/RideSceneTypes.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "Scripts/Zelvarra/UI/FallManager.h"
@@ -29,7 +30,9 @@ class RideSceneTest : public EngineTest {
     LoadRide();
     if (HasFatalFailure()) return;
     Frames(3);
-    bike = spawner->moto;
+    local = server->netplayer;
+    ASSERT_NE(local.get(), nullptr) << "the local player registered itself";
+    bike = local->moto;
     fm = Zelvarra::FallManager::Instance;
     ASSERT_NE(bike, nullptr);
     ASSERT_NE(fm, nullptr);
@@ -39,7 +42,7 @@ class RideSceneTest : public EngineTest {
     ASSERT_NE(fm->resetButton, nullptr);
     ASSERT_NE(fm->restartButton, nullptr);
   }
-  /// The two scenes loaded and the spawner found; no frame run yet.
+  /// The two scenes loaded and the network game's start found; no frame run yet.
   void LoadRide() {
     Zelvarra::RegisterGameTypes();
     Zelvarra::RegisterRideSceneTypes();
@@ -58,9 +61,10 @@ class RideSceneTest : public EngineTest {
     auto map = engine.scenes().LoadSceneNow("MAP_TEST", zel::LoadMode::Additive);
     ASSERT_TRUE(map) << map.error();
     engine.scenes().SetActiveScene(map.value());
-    for (zel::Node* root : game.value()->RootNodes())
-      if (!spawner) spawner = root->GetComponent<Zelvarra::LocalRideSpawner>();
-    ASSERT_NE(spawner, nullptr);
+    const auto roots = game.value()->RootNodes();
+    ASSERT_FALSE(roots.empty());
+    server = roots.front()->GetComponent<Zelvarra::LocalServer>();
+    ASSERT_NE(server, nullptr) << "on the ride scene's first root object";
   }
 
   /// Runs with the loaders registered, before the scenes load (device answers, edited assets).
@@ -89,7 +93,8 @@ class RideSceneTest : public EngineTest {
   /// Lets a started reset finish (the bike is frozen for about two frames).
   void SettleReset() { Frames(5); }
 
-  Zelvarra::LocalRideSpawner* spawner = nullptr;
+  Zelvarra::LocalServer* server = nullptr;
+  zel::Weak<Zelvarra::NetPlayer> local;
   Zelvarra::ZelController* bike = nullptr;
   Zelvarra::FallManager* fm = nullptr;
 };

@@ -1,0 +1,309 @@
+// The networked player across devices in one process, on the in-memory transport and on ENet
+// over 127.0.0.1: bikes, names, skins, crashes and the checks on what other players send.
+#include <gmock/gmock.h>
+
+#include "Scripts/Zelvarra/Bike/ZelController.h"
+#include "Scripts/Zelvarra/Player/ZelPlayer.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
+#include "tests/Scripts/Multiplayer/NetPlayerRig.h"
+
+using namespace zeltest;
+
+namespace {
+
+using Zelvarra::NetPlayer;
+
+// A PNG of w x h pixels, one colour.
+std::vector<uint8_t> Png(int w, int h, zel::Color c = {0.2f, 0.6f, 0.9f, 1.0f}) {
+  zel::Texture t(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) t.SetPixel(x, y, c);
+  return t.EncodeToPNG();
+}
+
+// The third-person body is hidden while the ragdoll stands in for it.
+bool RiderOnRagdoll(const Zelvarra::ZelPlayer* rider) { return rider->playermesh[1] && !rider->playermesh[1]->ActiveSelf(); }
+
+class NetPlayerTest : public ::testing::TestWithParam<Wire> {
+ protected:
+  NetPlayerRig rig{GetParam()};
+};
+
+TEST_P(NetPlayerTest, LateJoinerSeesEveryEarlierBikeNameAndSkinFromTheFullStateAlone) {
+  RideDevice& host = rig.StartHost("Host", 0);
+  RideDevice& a = rig.Join("Ana", 2);
+  const uint32_t hostId = rig.Local(host)->netId(), anaId = rig.Local(a)->netId();
+  rig.Settle();
+  // Ana's skin reached the host as a call and as the kept variable.
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.Player(host, anaId)->SkinTexture() != nullptr; }));
+
+  RideDevice& late = rig.Join("Late", 1);
+  rig.Settle();
+  for (uint32_t id : {hostId, anaId}) {
+    NetPlayer* seen = rig.Player(late, id);
+    ASSERT_NE(seen, nullptr);
+    SCOPED_TRACE("player " + std::to_string(id));
+    ASSERT_NE(seen->bike.get(), nullptr) << "the bike from the full state";
+    ASSERT_NE(seen->moto.get(), nullptr);
+    EXPECT_FALSE(seen->moto->localplayer) << "another player's bike is not driven from here";
+    EXPECT_EQ(seen->bike->parent(), seen->node()) << "the bike is the player object's child";
+    ASSERT_NE(seen->playername, nullptr);
+    EXPECT_EQ(seen->playername->text, id == hostId ? "Host" : "Ana");
+    EXPECT_EQ(seen->playername->node()->parent(), seen->bike.get()) << "the label rides with the bike";
+    // Both skins were sent before this device existed.
+    ASSERT_NE(seen->SkinTexture(), nullptr);
+    EXPECT_EQ(seen->SkinTexture()->width(), NetPlayer::kSentSkinSide);
+    ASSERT_NE(seen->targetRenderer.get(), nullptr);
+    EXPECT_EQ(seen->targetRenderer->GetMaterial(0)->mainTexture, seen->SkinTexture());
+  }
+  EXPECT_EQ(rig.Player(late, anaId)->bike_index.get(), 2);
+  // Each bike's model follows its index: Ana's is the list's third entry.
+  EXPECT_EQ(rig.Player(late, anaId)->bike->name, rig.Local(a)->bike->name);
+  EXPECT_NE(rig.Player(late, anaId)->bike->name, rig.Player(late, hostId)->bike->name);
+  // The late joiner's own label is hidden; its bike is its own.
+  NetPlayer* own = rig.Local(late);
+  EXPECT_FALSE(own->playername->node()->ActiveSelf());
+  EXPECT_TRUE(own->moto->localplayer);
+}
+
+TEST_P(NetPlayerTest, OwnersKeepTheirFullResolutionSkinWhileOthersGetTheSmallCopy) {
+  RideDevice& host = rig.StartHost("Host");
+  RideDevice& a = rig.Join("Ana");
+  RideDevice& b = rig.Join("Bia");
+  rig.Settle();
+  for (RideDevice* owner : {&host, &a, &b}) {
+    NetPlayer* mine = rig.Local(*owner);
+    SCOPED_TRACE(mine->playername->text);
+    EXPECT_EQ(mine->SkinTexture(), nullptr) << "nothing applied to the owner's own rider";
+    EXPECT_FALSE(mine->materialInstanced);
+    const zel::Texture* stock = mine->targetRenderer->GetMaterial(0)->mainTexture;
+    ASSERT_NE(stock, nullptr);
+    EXPECT_NE(stock->width(), NetPlayer::kSentSkinSide) << "the template's own texture, full size";
+    for (RideDevice* other : {&host, &a, &b}) {
+      if (other == owner) continue;
+      NetPlayer* copy = rig.Player(*other, mine->netId());
+      ASSERT_TRUE(rig.RunUntil([&] { return copy->SkinTexture() != nullptr; }));
+      EXPECT_EQ(copy->SkinTexture()->width(), NetPlayer::kSentSkinSide);
+      EXPECT_TRUE(copy->materialInstanced);
+      // The copy's material is its own: the owner's shared asset keeps its texture.
+      EXPECT_NE(copy->targetRenderer->GetMaterial(0), mine->targetRenderer->GetMaterial(0));
+    }
+  }
+}
+
+TEST_P(NetPlayerTest, ASecondPlayerDataKeepsTheBikeAndANeverPaintedBikeHasNoColourText) {
+  RideDevice& host = rig.StartHost("Host");
+  RideDevice& a = rig.Join("Ana", 0);
+  NetPlayer* mine = rig.Local(a);
+  const uint32_t id = mine->netId();
+  zel::Node* bikeOnHost = rig.Player(host, id)->bike;
+  zel::Node* bikeOnOwner = mine->bike;
+  mine->CmdSetPlayerData(std::string("Ana2"), 3);
+  ASSERT_TRUE(rig.RunUntil([&] { return mine->bike_index.get() == 3; }));
+  rig.Settle();
+  EXPECT_EQ(rig.Player(host, id)->bike_index.get(), 3);
+  EXPECT_EQ(rig.Player(host, id)->bike.get(), bikeOnHost) << "a player's bike is made once";
+  EXPECT_EQ(mine->bike.get(), bikeOnOwner);
+  EXPECT_EQ(rig.Player(host, id)->playername->text, "Ana2");
+  // Nobody painted: the text stays absent everywhere, so every copy keeps the defaults.
+  for (RideDevice* d : {&host, &a}) EXPECT_FALSE(rig.Player(*d, id)->bike_colors.get().has_value());
+}
+
+TEST_P(NetPlayerTest, RemoteCrashFlagHandsThatRiderToTheRagdollAndBack) {
+  RideDevice& host = rig.StartHost("Host");
+  RideDevice& a = rig.Join("Ana");
+  NetPlayer* mine = rig.Local(a);
+  NetPlayer* onHost = rig.Player(host, mine->netId());
+  Zelvarra::ZelPlayer* remoteRider = onHost->zelplayer;
+  ASSERT_NE(remoteRider, nullptr);
+  ASSERT_FALSE(RiderOnRagdoll(remoteRider));
+  // The owner's bike lies crashed: the flag goes with every frame's commands.
+  mine->moto->crashed = true;
+  ASSERT_TRUE(rig.RunUntil([&] { return onHost->bike_crashed.get(); }));
+  rig.Steps(2);
+  EXPECT_TRUE(RiderOnRagdoll(remoteRider)) << "the copy's rider went to the ragdoll";
+  EXPECT_FALSE(RiderOnRagdoll(mine->zelplayer)) << "the owner's own rider follows its own crash, not the flag";
+  mine->moto->crashed = false;
+  ASSERT_TRUE(rig.RunUntil([&] { return !onHost->bike_crashed.get(); }));
+  rig.Steps(2);
+  EXPECT_FALSE(RiderOnRagdoll(remoteRider)) << "and back on the bike";
+}
+
+TEST_P(NetPlayerTest, InputsOfTheOwnerDriveTheCopysControllerAndTheAnimationStateFollows) {
+  RideDevice& host = rig.StartHost("Host");
+  RideDevice& a = rig.Join("Ana");
+  NetPlayer* mine = rig.Local(a);
+  NetPlayer* onHost = rig.Player(host, mine->netId());
+  // The owner's rider holds a wheelie and its bike a steady input: every frame sends them.
+  mine->zelplayer->SetEnabled(false);
+  mine->zelplayer->state = Zelvarra::AnimState::wheelie;
+  mine->moto->SetEnabled(false);
+  mine->moto->in_steering = -0.5f;
+  mine->moto->in_acceleration = 1.0f;
+  mine->moto->bikeSpeed = 42.0f;
+  ASSERT_TRUE(rig.RunUntil([&] { return onHost->anim_state.get() == static_cast<int>(Zelvarra::AnimState::wheelie); }));
+  rig.Steps(2);
+  EXPECT_EQ(onHost->zelplayer->state, Zelvarra::AnimState::wheelie);
+  EXPECT_FALSE(onHost->moto->localplayer);
+  EXPECT_EQ(onHost->moto->in_steering, -0.5f);
+  EXPECT_EQ(onHost->moto->in_acceleration, 1.0f);
+}
+
+TEST_P(NetPlayerTest, CommandsOnAnotherPlayersObjectAreRefused) {
+  RideDevice& host = rig.StartHost("Host");
+  RideDevice& a = rig.Join("Ana");
+  RideDevice& b = rig.Join("Bia");
+  const uint32_t bia = rig.Local(b)->netId();
+  NetPlayer* biaOnA = rig.Player(a, bia);
+  biaOnA->CmdSetPlayerData(std::string("Hacked"), 4);
+  biaOnA->CmdSendSkin(zel::NetBytes(Png(8, 8)));
+  rig.Settle();
+  EXPECT_EQ(rig.Player(host, bia)->player_name.get(), std::string("Bia"));
+  EXPECT_EQ(rig.Player(host, bia)->bike_index.get(), 0);
+  EXPECT_EQ(rig.Player(host, bia)->playername->text, "Bia");
+}
+
+TEST_P(NetPlayerTest, WhatAnotherPlayerSendsIsCheckedBeforeAnyoneShowsIt) {
+  RideDevice& host = rig.StartHost("Host");
+  RideDevice& a = rig.Join("Ana");
+  RideDevice& b = rig.Join("Bia");
+  NetPlayer* mine = rig.Local(a);
+  const uint32_t id = mine->netId();
+  NetPlayer* onHost = rig.Player(host, id);
+  NetPlayer* onB = rig.Player(b, id);
+  ASSERT_TRUE(rig.RunUntil([&] { return onB->SkinTexture() != nullptr; }));
+  // The skin comes as a call and as the kept variable: each shows a fresh texture of the same picture.
+  const zel::Color goodPixel = onB->SkinTexture()->GetPixel(128, 128);
+  const size_t kept = onHost->serverSkinData.get()->size();
+
+  // Skins that are refused: the host keeps the good one and nobody's rider changes.
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> badSkins = {
+      {"not a PNG", std::vector<uint8_t>(1000, 0x42)},
+      {"a PNG wider than 1024", Png(1025, 4)},
+      {"a PNG taller than 1024", Png(4, 2048)},
+      {"empty", {}},
+  };
+  for (const auto& [what, bytes] : badSkins) {
+    SCOPED_TRACE(what);
+    mine->CmdSendSkin(zel::NetBytes(bytes));
+    rig.Settle();
+    EXPECT_EQ(onHost->serverSkinData.get()->size(), kept);
+    EXPECT_EQ(onB->SkinTexture()->width(), NetPlayer::kSentSkinSide);
+    EXPECT_EQ(onB->SkinTexture()->GetPixel(128, 128), goodPixel);
+  }
+  // A square of 1024 is the largest accepted.
+  mine->CmdSendSkin(zel::NetBytes(Png(1024, 1024)));
+  ASSERT_TRUE(rig.RunUntil([&] { return onB->SkinTexture() && onB->SkinTexture()->width() == 1024; }));
+
+  // A name longer than the name editor allows is cut before it is kept or shown.
+  mine->CmdSetPlayerData(std::string("Abcdefghijklmnopqrstuvwxyz"), 0);
+  ASSERT_TRUE(rig.RunUntil([&] { return onB->playername->text == "Abcdefghijkl"; }));
+  EXPECT_EQ(onHost->player_name.get(), std::string("Abcdefghijkl"));
+}
+
+TEST_P(NetPlayerTest, ABikeIndexOutsideTheListMakesNoBikeAndTheOthersRideOn) {
+  RideDevice& host = rig.StartHost("Host");
+  RideDevice& a = rig.Join("Ana", 999);
+  rig.Settle();
+  NetPlayer* mine = rig.Local(a);
+  EXPECT_EQ(mine->bike.get(), nullptr);
+  EXPECT_FALSE(mine->failure.empty());
+  NetPlayer* onHost = rig.Player(host, mine->netId());
+  EXPECT_EQ(onHost->bike.get(), nullptr);
+  // No bike: nothing is sent per frame, and the host's own player is untouched.
+  EXPECT_EQ((*onHost->iptdata.get())[3], 0.0f);
+  EXPECT_NE(rig.Player(a, rig.Local(host)->netId())->bike.get(), nullptr);
+}
+
+TEST_P(NetPlayerTest, ALeavingPlayersBikeGoesFromEveryOtherDevice) {
+  RideDevice& host = rig.StartHost("Host");
+  RideDevice& a = rig.Join("Ana");
+  RideDevice& b = rig.Join("Bia");
+  const uint32_t id = rig.Local(b)->netId();
+  zel::Weak<zel::Node> onA = rig.Player(a, id)->bike.get();
+  zel::Weak<zel::Node> onHost = rig.Player(host, id)->bike.get();
+  ASSERT_TRUE(onA.get() && onHost.get());
+  rig.Use(b);
+  b.manager->StopClient();
+  ASSERT_TRUE(rig.RunUntil([&] { return !onA.get() && !onHost.get(); }));
+  EXPECT_EQ(a.manager->FindObject(id), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, NetPlayerTest, ::testing::Values(Wire::Memory, Wire::Enet), WireName);
+
+// Half size up to 5 m, double from 30 m, linear between.
+TEST(NetPlayerLabel, ScaleWithTheCamerasDistance) {
+  const struct {
+    float metres, scale;
+  } rows[] = {
+      {0.0f, 0.5f},    // at the camera
+      {5.0f, 0.5f},    // the near end
+      {17.5f, 1.25f},  // half way
+      {30.0f, 2.0f},   // the far end
+      {300.0f, 2.0f},  // far beyond
+  };
+  for (auto r : rows) EXPECT_FLOAT_EQ(NetPlayer::LabelScale(r.metres), r.scale) << r.metres << " m";
+}
+
+TEST(NetPlayerLabel, LabelOverTheRemoteRidersHeadReadsFromTheCamera) {
+  NetPlayerRig rig(Wire::Memory);
+  RideDevice& host = rig.StartHost("Host");
+  RideDevice& a = rig.Join("Ana");
+  NetPlayer* onHost = rig.Player(host, rig.Local(a)->netId());
+  ASSERT_TRUE(onHost->bt.get() && onHost->namet.get());
+  zel::Node* cam = host.engine->CreateNode("Camera");
+  onHost->camt = cam;
+  for (float metres : {5.0f, 17.5f, 30.0f}) {
+    cam->SetPosition(onHost->bt->Position() + zel::Vec3(0, 0.5f, 0) + zel::Vec3(metres, 0, 0));
+    rig.Steps(1);
+    cam->SetPosition(onHost->bt->Position() + zel::Vec3(0, 0.5f, 0) + zel::Vec3(metres, 0, 0));
+    rig.Steps(1);
+    zel::Node* label = onHost->namet;
+    SCOPED_TRACE(std::to_string(metres) + " m");
+    EXPECT_NEAR(label->LocalScale().x, NetPlayer::LabelScale(metres), 0.05f);
+    EXPECT_LT(glm::length(label->Position() - (onHost->bt->Position() + zel::Vec3(0, 0.5f, 0))), 0.05f)
+        << "half a metre over the head";
+    // Its text faces along -z: that side looks at the camera.
+    EXPECT_GT(glm::dot(-label->Forward(), glm::normalize(cam->Position() - label->Position())), 0.99f);
+  }
+}
+
+// Text from other players as it is shown: what the name editor could have made.
+TEST(NetPlayerName, ShownNameIsCutAndCleaned) {
+  const struct {
+    zel::NetString in;
+    const char* shown;
+  } rows[] = {
+      {std::nullopt, ""},                                     // absent
+      {std::string("Ana"), "Ana"},                            // as typed
+      {std::string("Abcdefghijklm"), "Abcdefghijkl"},         // 13 characters: 12 kept
+      {std::string("ÁÉÍÓÚÇáéíóúçãõ"), "ÁÉÍÓÚÇáéíóúç"},         // characters, not bytes
+      {std::string("A\nB\tC\x7f"), "ABC"},                    // control characters dropped
+      {std::string("a\xff\xfe" "b\xc3"), "ab"},               // bytes that are not UTF-8
+      {std::string("\xed\xa0\x80z"), "z"},                    // an encoded surrogate
+  };
+  for (const auto& r : rows) EXPECT_EQ(NetPlayer::ShownName(r.in), r.shown);
+}
+
+TEST(NetPlayerSkin, MakeReadableScalesAnySizeTo256) {
+  NetPlayerRig rig(Wire::Memory);
+  RideDevice& host = rig.StartHost("Host");
+  NetPlayer* p = rig.Local(host);
+  for (auto [w, h] : {std::pair{1024, 1024}, {64, 32}, {300, 700}}) {
+    zel::Texture src(w, h);
+    // Left half red, right half blue: the halves stay halves.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) src.SetPixel(x, y, x < w / 2 ? zel::Color(1, 0, 0, 1) : zel::Color(0, 0, 1, 1));
+    auto copy = p->MakeReadable(&src);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->width(), 256);
+    EXPECT_EQ(copy->height(), 256);
+    EXPECT_EQ(copy->GetPixel(10, 128).r, 1.0f);
+    EXPECT_EQ(copy->GetPixel(245, 128).b, 1.0f);
+  }
+  EXPECT_EQ(p->MakeReadable(nullptr), nullptr);
+}
+
+}  // namespace

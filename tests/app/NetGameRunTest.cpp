@@ -1,0 +1,269 @@
+// Whole networked games as zelvarra processes on 127.0.0.1: a headless host and headless clients
+// with autopilots, each logging every rider it shows with the wall clock. The processes pace
+// themselves to the wall clock (they play with each other); the test only waits on their output
+// with bounded time-outs.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <regex>
+
+#include "tests/app/BinaryRun.h"
+
+namespace zeltest {
+namespace {
+
+// One running zelvarra with its stdout read line by line.
+class Proc {
+ public:
+  Proc(const std::string& exe, const std::filesystem::path& home, const std::vector<std::string>& args) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], 1);
+      const int err = open((home / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err >= 0) dup2(err, 2);
+      close(fds[0]);
+      setenv("HOME", home.c_str(), 1);
+      setenv("XDG_DATA_HOME", home.c_str(), 1);
+      std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(exe.c_str(), argv.data());
+      _exit(127);
+    }
+    close(fds[1]);
+    fd_ = fds[0];
+  }
+  ~Proc() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) close(fd_);
+  }
+  /// Reads until a line matching `re` arrives (its match), or `seconds` pass, or the output ends.
+  std::optional<std::smatch> WaitFor(const std::regex& re, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      for (; scanned_ < lines.size(); ++scanned_) {
+        std::smatch m;
+        if (std::regex_search(lines[scanned_], m, re)) {
+          ++scanned_;
+          return m;
+        }
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count()))) return std::nullopt;
+    }
+  }
+  /// Exit status after at most `seconds` (nullopt: still running).
+  std::optional<int> Wait(double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      int st = 0;
+      if (waitpid(pid_, &st, WNOHANG) == pid_) {
+        exited_ = true;
+        while (ReadSome(100)) {
+        }
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+      }
+      ReadSome(50);
+    }
+    return std::nullopt;
+  }
+  void Kill() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    exited_ = true;
+  }
+  bool started() const { return pid_ > 0 && fd_ >= 0; }
+  std::vector<std::string> lines;
+
+ private:
+  // Waits up to `ms` for output; false once it has ended (or nothing came in time).
+  bool ReadSome(int ms) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return false;
+    char buf[4096];
+    const ssize_t n = read(fd_, buf, sizeof buf);
+    if (n <= 0) return false;
+    partial_.append(buf, static_cast<size_t>(n));
+    for (size_t nl; (nl = partial_.find('\n')) != std::string::npos;) {
+      lines.push_back(partial_.substr(0, nl));
+      partial_.erase(0, nl + 1);
+    }
+    return true;
+  }
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  bool exited_ = false;
+  size_t scanned_ = 0;
+  std::string partial_;
+};
+
+struct Row {
+  long long wall;
+  std::string name;
+  bool own;
+  double x, y, z;
+};
+
+std::vector<Row> ReadRiders(const std::filesystem::path& csv) {
+  std::vector<Row> rows;
+  std::ifstream f(csv);
+  std::string line;
+  std::getline(f, line);  // header
+  while (std::getline(f, line)) {
+    std::stringstream ss(line);
+    Row r;
+    std::string wall, own, x, y, z;
+    if (!std::getline(ss, wall, ',') || !std::getline(ss, r.name, ',') || !std::getline(ss, own, ',') ||
+        !std::getline(ss, x, ',') || !std::getline(ss, y, ',') || !std::getline(ss, z, ','))
+      continue;
+    r.wall = std::stoll(wall);
+    r.own = own == "1";
+    r.x = std::stod(x);
+    r.y = std::stod(y);
+    r.z = std::stod(z);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+// Where `name`'s owner had its bike at wall time `t` (its own rows, interpolated).
+std::optional<std::array<double, 3>> OwnAt(const std::vector<Row>& owner, long long t) {
+  const Row* before = nullptr;
+  for (const Row& r : owner) {
+    if (!r.own) continue;
+    if (r.wall <= t) before = &r;
+    if (r.wall >= t && before) {
+      const double span = static_cast<double>(r.wall - before->wall);
+      const double k = span > 0 ? (t - before->wall) / span : 0.0;
+      return std::array<double, 3>{before->x + k * (r.x - before->x), before->y + k * (r.y - before->y),
+                                   before->z + k * (r.z - before->z)};
+    }
+  }
+  return std::nullopt;
+}
+
+// How far `viewer`'s picture of `name` is from where its owner had it a moment before (the
+// copies play the owner's poses 0.1 s late): the median and the 95th percentile, metres. (A
+// reset's jump or a process stalled under load gives a few frames of more; those are not the
+// view's accuracy.)
+std::pair<double, double> ViewError(const std::vector<Row>& viewer, const std::vector<Row>& owner,
+                                    const std::string& name, long long from, long long to) {
+  std::vector<double> errors;
+  for (const Row& r : viewer) {
+    if (r.own || r.name != name || r.wall < from || r.wall > to) continue;
+    // Best over the plausible lag (interpolation delay plus a frame or two of delivery).
+    double best = 1e9;
+    for (long long lag = 60; lag <= 220; lag += 10)
+      if (auto at = OwnAt(owner, r.wall - lag))
+        best = std::min(best, std::hypot((*at)[0] - r.x, (*at)[1] - r.y, (*at)[2] - r.z));
+    if (best < 1e9) errors.push_back(best);
+  }
+  if (errors.empty()) return {1e9, 1e9};
+  std::sort(errors.begin(), errors.end());
+  return {errors[errors.size() / 2], errors[errors.size() * 95 / 100]};
+}
+
+class NetGameRunTest : public BinaryRunTest {};
+
+TEST_F(NetGameRunTest, HostAndClientsRideTogetherAKilledClientLeavesAndTheHostsEndSendsClientsToTheMenu) {
+  auto home = [&](const std::string& who) {
+    auto d = dir / who;
+    std::filesystem::create_directories(d);
+    return d;
+  };
+  const std::vector<std::string> common = {"--headless", "--map", "MAP_TEST", "--lang", "en"};
+  auto args = [&](std::vector<std::string> own, const std::string& who) {
+    own.insert(own.end(), common.begin(), common.end());
+    own.insert(own.end(), {"--name", who, "--rider-log", (dir / (who + ".csv")).string(), "--data-dir",
+                           home(who).string()});
+    return own;
+  };
+  Proc host(exe, home("Host"), args({"--host", "--port", "0", "--autopilot", "cruise:30", "--duration", "30"}, "Host"));
+  ASSERT_TRUE(host.started());
+  auto port = host.WaitFor(std::regex("hosting on port ([0-9]+)"), 30);
+  ASSERT_TRUE(port) << "the host says where it listens";
+  const std::string address = "127.0.0.1:" + (*port)[1].str();
+  Proc ana(exe, home("Ana"), args({"--join", address, "--autopilot", "cruise:25", "--duration", "60"}, "Ana"));
+  Proc bia(exe, home("Bia"), args({"--join", address, "--autopilot", "cruise:20", "--duration", "60"}, "Bia"));
+  Proc cid(exe, home("Cid"), args({"--join", address, "--autopilot", "wheelie", "--duration", "60"}, "Cid"));
+  // The host names each player as it joins.
+  std::vector<std::string> joined;
+  for (int i = 0; i < 3; ++i) {
+    auto j = host.WaitFor(std::regex("player joined: (\\w+)"), 20);
+    ASSERT_TRUE(j) << "three players join";
+    joined.push_back((*j)[1]);
+  }
+  std::sort(joined.begin(), joined.end());
+  EXPECT_EQ(joined, (std::vector<std::string>{"Ana", "Bia", "Cid"}));
+
+  // Ride a while, then Bia's machine dies without a word.
+  ASSERT_TRUE(host.WaitFor(std::regex("^t=15s"), 25));
+  bia.Kill();
+  const auto killedAt = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+  auto left = host.WaitFor(std::regex("player left: (\\w+)"), 10);
+  ASSERT_TRUE(left) << "the silent player times out";
+  EXPECT_EQ((*left)[1], "Bia");
+
+  // The host's ride ends: both clients are told and go back to the menu, then end.
+  ASSERT_EQ(host.Wait(30), std::optional<int>(0));
+  for (Proc* c : {&ana, &cid}) {
+    EXPECT_TRUE(c->WaitFor(std::regex("notice \"host left\""), 15)) << "the client says why";
+    EXPECT_TRUE(c->WaitFor(std::regex("scene MENU"), 15)) << "and goes to the menu";
+    EXPECT_EQ(c->Wait(15), std::optional<int>(0));
+  }
+
+  // Each view of another rider follows where its owner had it.
+  const auto rows = [&](const std::string& who) { return ReadRiders(dir / (who + ".csv")); };
+  const auto hostRows = rows("Host"), anaRows = rows("Ana"), biaRows = rows("Bia"), cidRows = rows("Cid");
+  ASSERT_FALSE(hostRows.empty());
+  ASSERT_FALSE(anaRows.empty());
+  long long start = 0;
+  for (const Row& r : anaRows)
+    if (!r.own && r.name == "Cid") {
+      start = r.wall + 2000;  // settled
+      break;
+    }
+  ASSERT_GT(start, 0) << "Ana saw Cid";
+  const struct {
+    const char* what;
+    const std::vector<Row>& viewer;
+    const std::vector<Row>& owner;
+    const char* name;
+    long long to;
+  } views[] = {
+      {"the host's view of Ana", hostRows, anaRows, "Ana", killedAt + 5000},
+      {"Ana's view of the host", anaRows, hostRows, "Host", killedAt + 5000},
+      {"Cid's view of Ana", cidRows, anaRows, "Ana", killedAt + 5000},
+      {"Ana's view of Bia before she died", anaRows, biaRows, "Bia", killedAt - 500},
+  };
+  for (const auto& v : views) {
+    auto [median, p95] = ViewError(v.viewer, v.owner, v.name, start, v.to);
+    EXPECT_LT(median, 0.3) << v.what;
+    EXPECT_LT(p95, 1.0) << v.what;
+  }
+  // Bia is gone from Ana's screen within the time-out: 5 s counted from the last datagram the
+  // host heard, found at the host's next check, then a message to Ana (processes under load).
+  long long lastBia = 0;
+  for (const Row& r : anaRows)
+    if (!r.own && r.name == "Bia") lastBia = std::max(lastBia, r.wall);
+  EXPECT_GT(lastBia, killedAt - 1000) << "Ana saw Bia until she died";
+  EXPECT_LT(lastBia, killedAt + 8000);
+}
+
+}  // namespace
+}  // namespace zeltest
