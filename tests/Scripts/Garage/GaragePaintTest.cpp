@@ -13,7 +13,8 @@
 #include "Scripts/GameData/GameData.h"
 #include "Scripts/GameTypes.h"
 #include "Scripts/Garage/Garage.h"
-#include "Scripts/Multiplayer/New/LocalRideSpawner.h"
+#include "Scripts/Multiplayer/New/LocalServer.h"
+#include "Scripts/Multiplayer/New/NetPlayer.h"
 #include "Scripts/PaintNSpray/BikePaint.h"
 #include "Scripts/PaintNSpray/BikePainter.h"
 #include "Scripts/PaintNSpray/ColorData.h"
@@ -252,10 +253,9 @@ TEST_F(GaragePaintTest, ThePaintPickedInTheShowroomIsWhatTheRideWears) {
   ASSERT_NE(geral, nullptr);
   geral->gameData->currentMap = 0;
   geral->IrParaCena("LOADING");
-  for (int i = 0; i < 600 && !Find<Zelvarra::LocalRideSpawner>(engine, "GAME"); ++i) Frames(1);
-  Zelvarra::LocalRideSpawner* ride = nullptr;
-  for (int i = 0; i < 600; ++i, Frames(1)) {
-    ride = Find<Zelvarra::LocalRideSpawner>(engine, "GAME");
+  Zelvarra::NetPlayer* ride = nullptr;
+  for (int i = 0; i < 1200; ++i, Frames(1)) {
+    ride = Zelvarra::LocalServer::LocalPlayer(engine);
     if (ride && ride->moto && !engine.scenes().GetScene("LOADING")) break;
   }
   ASSERT_TRUE(ride && ride->moto);
