@@ -132,7 +132,9 @@ void LocalServer::StartMP() {
       } else {
         // A host name: its address comes from a lookup that must not hold up the frame.
         resolving_ = true;
-        resolveWaited_ = 0;
+        resolveUntil_ = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<float>(resolveTimeout));
         resolveName_ = address;
         resolver.Start(address);
       }
@@ -147,13 +149,11 @@ void LocalServer::Connect(const std::string& address) {
 }
 
 void LocalServer::PollResolver() {
-  resolveWaited_ += time().unscaledDeltaTime;
   if (resolver.Pending()) {
-    if (resolveWaited_ < kResolveTimeout) return;
+    if (std::chrono::steady_clock::now() < resolveUntil_) return;
     resolver.Cancel();
     resolving_ = false;
-    zel::Log::Error("Endereço de " + resolveName_ + " não encontrado em " +
-                    std::to_string(static_cast<int>(kResolveTimeout)) + " s");
+    zel::Log::Error("Endereço de " + resolveName_ + " não encontrado em " + std::to_string(resolveTimeout).substr(0, 4) + " s");
     ReturnToMenu(kHostNotFoundEn, kHostNotFoundPt);
     return;
   }

@@ -3,6 +3,7 @@
 // networked game: hosted and advertised, joined, or hosted privately (no network access, nothing
 // chosen, or a lone ride from the command line). Stops the host or client when the ride goes.
 // A client whose host goes away returns to the menu with a notice.
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -46,8 +47,9 @@ class LocalServer : public zel::Behaviour {
   /// Shown when a joined host's name has no address (or the lookup took too long).
   static constexpr const char* kHostNotFoundEn = "host not found";
   static constexpr const char* kHostNotFoundPt = "anfitrião não encontrado";
-  /// Longest wait for a host name's address, s of unscaled time.
-  static constexpr float kResolveTimeout = 5.0f;
+  /// Longest wait for a host name's address, s of real time (the lookup runs in the world's
+  /// time, whatever pace the frames keep).
+  float resolveTimeout = 5.0f;
 
   /// Looks a joined host's name up off the frame; tests give it a lookup of their own.
   zel::HostResolver resolver;
@@ -82,7 +84,7 @@ class LocalServer : public zel::Behaviour {
   /// Polls the name lookup: connects with its answer, or gives up on an error or the time-out.
   void PollResolver();
   bool resolving_ = false;
-  float resolveWaited_ = 0;
+  std::chrono::steady_clock::time_point resolveUntil_;
   std::string resolveName_;
   bool started_ = false;
   bool leaving_ = false;
