@@ -122,7 +122,11 @@ void LocalServer::StartMP() {
         zel::Log::Error("Host não iniciado na porta " + std::to_string(networkManager->networkPort));
         break;
       }
-      if (serverBroadcast) serverBroadcast->StartAdvertising();
+      if (serverBroadcast) {
+        // The lobbies list the name the others see over the bike.
+        if (nameOverride) serverBroadcast->nameOverride = NetPlayer::ShownName(*nameOverride);
+        serverBroadcast->StartAdvertising();
+      }
       break;
     case Start::Join:
       zel::Log::Info("Iniciando como Client de " + address);

@@ -1,8 +1,8 @@
 // What the lobby's choice makes of the next ride: the menu, the loading routine and the ride's
 // network start in one headless engine, run inside a network namespace the test creates (root
-// and iproute2 needed; skipped otherwise), with a browsing machine in a second one. Joins go to
-// 127.0.0.1 of the ride's own namespace; names are looked up in the hosts file or by a lookup
-// the test puts in place.
+// and iproute2 needed; skipped otherwise), with a browsing machine or host processes in others.
+// Joins go to 127.0.0.1 of the ride's own namespace or to those hosts; names are looked up in the
+// hosts file or by a lookup the test puts in place.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +13,7 @@
 #include "Scripts/Multiplayer/ClientListen.h"
 #include "Scripts/Multiplayer/LobbyUI.h"
 #include "Scripts/Multiplayer/New/LocalServer.h"
+#include "Scripts/Multiplayer/New/NetPlayer.h"
 #include "Scripts/Multiplayer/ServerBroadcast.h"
 #include "Scripts/SaveGame/SettingKeys.h"
 #include "Scripts/UI/ScreenNotice.h"
@@ -24,6 +25,7 @@
 #include "platform/net/NetworkManager.h"
 #include "platform/ui/UiButton.h"
 #include "tests/support/GameScenesFixture.h"
+#include "tests/app/Proc.h"
 #include "tests/support/NetNamespaces.h"
 
 namespace {
@@ -36,15 +38,16 @@ class LobbyRideTest : public zeltest::GameScenesTest {
   zeltest::NetNamespaces lan;
   void SetUp() override {
     GameScenesTest::SetUp();
-    if (auto why = lan.Create(2); !why.empty()) GTEST_SKIP() << why;
+    if (auto why = lan.Create(3); !why.empty()) GTEST_SKIP() << why;
     engine.GetSystem<zel::Device>().overrideLanguage = "en";
     engine.GetSystem<zel::Device>().overrideInternet = true;
   }
   zel::SettingsStore& store() { return engine.GetSystem<zel::Settings>().store(); }
-  // Frames of the game, every socket it opens staying in host 0's namespace.
+  // Frames of the game, every socket it opens staying in host `self`'s namespace.
   void Run(int frames) {
-    lan.Inside(0, [&] { Frames(frames); });
+    lan.Inside(self, [&] { Frames(frames); });
   }
+  int self = 0;
   // Frames until `done` (at most `seconds` of game time).
   bool RunUntil(const std::function<bool()>& done, float seconds = 20) {
     for (float t = 0; t < seconds; t += 1.0f / 60) {
@@ -54,7 +57,7 @@ class LobbyRideTest : public zeltest::GameScenesTest {
     return done();
   }
   LobbyUI* OpenMenu() {
-    lan.Inside(0, [&] { ASSERT_TRUE(engine.scenes().LoadSceneNow("MENU")); });
+    lan.Inside(self, [&] { ASSERT_TRUE(engine.scenes().LoadSceneNow("MENU")); });
     Run(2);
     zel::Node* panel = engine.scenes().GetScene("MENU")->Find("Menu/LobbyPanel");
     return panel ? panel->GetComponent<LobbyUI>() : nullptr;
@@ -62,7 +65,7 @@ class LobbyRideTest : public zeltest::GameScenesTest {
   void Click(const std::string& path) {
     zel::Node* n = engine.scenes().GetScene("MENU")->Find(path);
     ASSERT_NE(n, nullptr) << path;
-    n->GetComponent<zel::UiButton>()->Click();
+    lan.Inside(self, [&] { n->GetComponent<zel::UiButton>()->Click(); });
   }
   // The ride's network start, once it has decided (a name looked up or given up on).
   LocalServer* Started() {
@@ -199,6 +202,61 @@ TEST_F(LobbyRideTest, AHostNameWithNoAddressOrNoAnswerInTimeGoesBackToTheMenuSay
     EXPECT_TRUE(said);
   }
   never.set_value();
+}
+
+TEST_F(LobbyRideTest, SelectRoomJoinsTheIthListedHostProcessAndRidesItsMapWithIt) {
+  // Two hosts on their maps in namespaces 0 and 2 (10.231.1.1 and .3); this player in 1.
+  const std::string exe = std::string(ZEL_BINARY_DIR) + "/app/zelvarra";
+  const auto home = std::filesystem::temp_directory_path() / ("zel_selectroom_" + std::to_string(::getpid()));
+  struct Host {
+    const char* name;
+    const char* map;
+    int ns;
+  } hosts[] = {{"Ana", "0", 0}, {"Bia", "1", 2}};
+  std::vector<std::unique_ptr<zeltest::Proc>> procs;
+  for (const Host& h : hosts) {
+    const auto d = home / h.name;
+    std::filesystem::create_directories(d);
+    procs.push_back(std::make_unique<zeltest::Proc>(
+        exe, d,
+        std::vector<std::string>{"--host", "--headless", "--map", h.map, "--name", h.name, "--duration", "60", "--data-dir",
+                                 d.string()},
+        lan.Name(h.ns)));
+    ASSERT_TRUE(procs.back()->WaitFor(std::regex("hosting on port"), 30)) << h.name << " hosts";
+  }
+  self = 1;
+  store().SetString(Zelvarra::SettingKeys::kPlayerName, "Cid");
+  LobbyUI* lobby = OpenMenu();
+  ASSERT_NE(lobby, nullptr);
+  lobby->gameData->currentMap = 0;
+  Click("Menu/Safe/Lobby/Open");
+  // Real time from here: the hosts answer and play in the world's time.
+  auto runFor = [&](double seconds, const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < until) Run(1);
+    return done();
+  };
+  ASSERT_TRUE(runFor(10, [&] { return lobby->clientlist->discoveredServers.size() == 2; })) << "both hosts listed";
+  EXPECT_EQ(lobby->roomsUI[1].hostname->text, "Bia");
+  EXPECT_EQ(lobby->roomsUI[1].mapindex, 1);
+  lan.Inside(self, [&] { lobby->SelectRoom(1); });
+
+  auto bikes = [&] {
+    LocalServer* s = LocalServer::OfRide(engine);
+    if (!s || !s->networkManager) return 0;
+    int n = 0;
+    for (uint32_t id : s->networkManager->ObjectIds())
+      if (zel::Node* node = s->networkManager->FindObject(id))
+        if (auto* p = node->GetComponent<Zelvarra::NetPlayer>(); p && p->bike) ++n;
+    return n;
+  };
+  ASSERT_TRUE(runFor(30, [&] { return bikes() == 2 && Active() == "MAP1"; })) << "riding Bia's map with her";
+  EXPECT_EQ(LocalServer::OfRide(engine)->networkManager->networkAddress, zeltest::NetNamespaces::Address(1, 2));
+  auto joined = procs[1]->WaitFor(std::regex("player joined: (\\w+)"), 10);
+  ASSERT_TRUE(joined);
+  EXPECT_EQ((*joined)[1], "Cid");
+  procs.clear();
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace
