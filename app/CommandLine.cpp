@@ -13,8 +13,8 @@
 #include "app/ExitCode.h"
 #include "app/PressScript.h"
 #include "Scripts/Multiplayer/New/NetPlayer.h"
+#include "Scripts/Multiplayer/ServerAddress.h"
 
-#include <arpa/inet.h>
 
 namespace zelapp {
 
@@ -77,18 +77,10 @@ void AddPilotOptions(CLI::App& c, PilotOptions& p) {
       ->check(Finite(6, 300, "km/h"));
 }
 
-// ADDRESS[:PORT]: a dotted IPv4 address and a port 1..65535; "" when it is one.
+// ADDRESS[:PORT]: an IPv4 address or a host name, and a port 1..65535; "" when it is one.
 std::string JoinProblem(const std::string& s) {
-  const size_t colon = s.find(':');
-  const std::string address = s.substr(0, colon);
-  in_addr a{};
-  if (inet_pton(AF_INET, address.c_str(), &a) != 1) return "not a dotted IPv4 address: " + address;
-  if (colon == std::string::npos) return "";
-  const std::string port = s.substr(colon + 1);
-  if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
-      std::stoi(port) < 1 || std::stoi(port) > 65535)
-    return "not a port 1..65535: " + port;
-  return "";
+  auto a = Zelvarra::ServerAddress::Parse(s);
+  return a ? "" : "not an IPv4 address or host name with an optional port 1..65535: " + s;
 }
 
 void AddNetworkOptions(CLI::App& c, RideOptions& r) {
@@ -272,9 +264,10 @@ Command ParseCommandLine(int argc, char** argv) {
   if (cli.count("--host") > 0) ride.net = RideOptions::Net::Host;
   if (cli.count("--join") > 0) {
     ride.net = RideOptions::Net::Join;
-    if (const size_t colon = ride.joinAddress.find(':'); colon != std::string::npos) {
-      ride.port = std::stoi(ride.joinAddress.substr(colon + 1));
-      ride.joinAddress.resize(colon);
+    // Checked by its validator already.
+    if (auto a = Zelvarra::ServerAddress::Parse(ride.joinAddress)) {
+      if (a->port > 0) ride.port = a->port;
+      ride.joinAddress = a->host;
     }
   }
   for (const char* o : {"--map", "--bike", "--autopilot", "--crash-at", "--trick-at", "--route", "--loop-from", "--lift-at", "--lift-kmh", "--auto-reset", "--fpv", "--audio-out",

@@ -9,6 +9,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/net/NetworkManager.h"
 
 namespace zelapp {
 
@@ -29,6 +30,15 @@ void FlowReport::OnLateUpdate() {
   if (bike && bike != bike_ && active)
     std::printf("bike on %s at t=%.2fs: bike %d\n", name.c_str(), time().time, index);
   bike_ = bike;
+  // Riders on this screen (bikes of the networked players, this one's included).
+  int riders = 0;
+  if (auto* server = Zelvarra::LocalServer::OfRide(engine()); server && server->networkManager)
+    for (uint32_t id : server->networkManager->ObjectIds())
+      if (zel::Node* n = server->networkManager->FindObject(id))
+        if (auto* p = n->GetComponent<Zelvarra::NetPlayer>(); p && p->bike) ++riders;
+  if (riders != riders_ && active)
+    std::printf("riders %d on %s at t=%.2fs\n", riders, name.c_str(), time().time);
+  riders_ = riders;
   // Notices (a joined host went away) are said here too: a headless run has no screen.
   const Zelvarra::ScreenNotice* notice = nullptr;
   for (size_t i = 0; i < scenes.SceneCount() && !notice; ++i)

@@ -63,6 +63,10 @@ int StartRide(zel::Engine& engine, RideOptions& o) {
   auto* routine = FindInScene<Zelvarra::GameLoading>(loading.value());
   if (!routine) return Fail(ExitCode::Content, "scene LOADING has no GameLoading");
   routine->mapSceneOverride = mapName.value();
+  // A numbered map is the game record's map too: a host advertises the map it rides.
+  if (const std::string& m = mapName.value(); routine->gameData && m.size() > 3 && m.compare(0, 3, "MAP") == 0 &&
+                                              m.find_first_not_of("0123456789", 3) == std::string::npos)
+    routine->gameData->currentMap = std::stoi(m.substr(3));
   routine->bikeOverride = o.bike;
   routine->configureServer = [o](Zelvarra::LocalServer& server) {
     using Start = Zelvarra::LocalServer::Start;

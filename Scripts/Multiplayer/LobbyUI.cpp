@@ -33,6 +33,7 @@ void LobbyUI::RegisterActions() {
     l.SelectRoom(i);
   });
   UiActions::Register<LobbyUI>("LobbyUI", "CreateRoom", [](LobbyUI& l, const UiCallArgs&) { l.CreateRoom(); });
+  UiActions::Register<LobbyUI>("LobbyUI", "RideAlone", [](LobbyUI& l, const UiCallArgs&) { l.RideAlone(); });
   UiActions::Register<LobbyUI>("LobbyUI", "StartRide", [](LobbyUI& l, const UiCallArgs&) { l.StartRide(); });
   UiActions::Register<LobbyUI>("LobbyUI", "JoinTypedAddress", [](LobbyUI& l, const UiCallArgs&) { l.JoinTypedAddress(); });
   UiActions::Register<LobbyUI>("LobbyUI", "Open", [](LobbyUI& l, const UiCallArgs&) { l.Open(); });
@@ -122,6 +123,8 @@ void LobbyUI::Store(const std::string& serverip) {
 }
 
 void LobbyUI::CreateRoom() { Store("host"); }
+
+void LobbyUI::RideAlone() { Store(""); }
 
 void LobbyUI::StartAsClient(const std::string& serverip) { Store(serverip); }
 

@@ -72,6 +72,8 @@ class LobbyUI : public zel::Behaviour {
   void UpdateUI();
   /// Stores "serverip" = "host"; flush.
   void CreateRoom();
+  /// The menu's lone ride: stores "serverip" = "" (a private game no one finds); flush.
+  void RideAlone();
   /// Joins the index-th listed host (0..3): its map, "serverip" = its address, the ride starts.
   /// Another version shows the warning; a host whose wire format or map differs is not joined.
   void SelectRoom(int index);

@@ -10,7 +10,8 @@ namespace Zelvarra {
 
 DiscoveryResponse ServerBroadcast::ProcessRequest(const DiscoveryRequest&, const zel::Endpoint&) {
   DiscoveryResponse d;
-  const std::string name = engine().GetSystem<zel::Settings>().store().GetString(SettingKeys::kPlayerName, "");
+  const std::string name =
+      nameOverride ? *nameOverride : engine().GetSystem<zel::Settings>().store().GetString(SettingKeys::kPlayerName, "");
   // Browsers drop a longer name with the whole answer: better a cut name than an unseen host.
   d.playerName = PeerText::CutToBytes(name, DiscoveryResponse::kMaxNameBytes);
   d.mapIndex = gameData ? gameData->currentMap : 0;

@@ -1,6 +1,9 @@
 #pragma once
 // The host's side of LAN discovery: answers every valid request with the stored player name,
 // the current map and the game's version. Started when a game is hosted on the network.
+#include <optional>
+#include <string>
+
 #include "Scripts/GameData/GameData.h"
 #include "Scripts/Multiplayer/DiscoveryRequest.h"
 #include "Scripts/Multiplayer/DiscoveryResponse.h"
@@ -13,6 +16,8 @@ class ServerBroadcast : public zel::NetworkDiscovery {
   /// The shared game record (its currentMap goes into each answer).
   GameData* gameData = nullptr;
   ZEL_FIELDS(handshake, listenPort, requestInterval, activeRequests, broadcastAddress, gameData)
+  /// Answered instead of the stored name: the host rides under another one (--name).
+  std::optional<std::string> nameOverride;
 
   // Phones hold a Wi-Fi multicast lock while answering; a desktop receives broadcasts without
   // one, so there is nothing to take or release here.

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include "Scripts/Multiplayer/New/NetPlayer.h"
+#include "Scripts/Multiplayer/ServerAddress.h"
 #include "Scripts/Multiplayer/ServerBroadcast.h"
 #include "Scripts/SaveGame/SettingKeys.h"
 #include "Scripts/UI/Geral.h"
@@ -89,11 +90,21 @@ void LocalServer::StartMP() {
       zel::Log::Info("Iniciando como Host OFFLINE");
       how = Start::Private;
     } else {
-      address = engine().GetSystem<zel::Settings>().store().GetString(SettingKeys::kServerIp, "");
-      how = address == "host" ? Start::Host : Start::Join;
-      // Nothing chosen in the lobby (or an address no one can join): ride alone.
-      if (how == Start::Join && !IsDottedAddress(address)) {
-        zel::Log::Warning("serverip \"" + address + "\" não é um endereço: iniciando como Host privado");
+      const std::string stored = engine().GetSystem<zel::Settings>().store().GetString(SettingKeys::kServerIp, "");
+      auto parsed = ServerAddress::Parse(stored);
+      if (stored == "host") {
+        how = Start::Host;
+      } else if (stored.empty()) {
+        // A lone ride: nothing chosen in the lobby.
+        zel::Log::Info("Iniciando como Host privado");
+        how = Start::Private;
+      } else if (parsed) {
+        how = Start::Join;
+        address = parsed->host;
+        if (parsed->port > 0) networkManager->networkPort = parsed->port;
+      } else {
+        zel::Log::Warning("serverip \"" + stored + "\" não é um endereço (" + parsed.error() +
+                          "): iniciando como Host privado");
         how = Start::Private;
       }
     }
@@ -111,22 +122,62 @@ void LocalServer::StartMP() {
         zel::Log::Error("Host não iniciado na porta " + std::to_string(networkManager->networkPort));
         break;
       }
-      if (serverBroadcast) serverBroadcast->StartAdvertising();
+      if (serverBroadcast) {
+        // The lobbies list the name the others see over the bike.
+        if (nameOverride) serverBroadcast->nameOverride = NetPlayer::ShownName(*nameOverride);
+        serverBroadcast->StartAdvertising();
+      }
       break;
     case Start::Join:
       zel::Log::Info("Iniciando como Client de " + address);
       clientOnly_ = true;
-      networkManager->networkAddress = address;
-      if (!networkManager->StartClient()) ReturnToMenu();
+      if (IsDottedAddress(address)) {
+        Connect(address);
+      } else {
+        // A host name: its address comes from a lookup that must not hold up the frame.
+        resolving_ = true;
+        resolveUntil_ = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<float>(resolveTimeout));
+        resolveName_ = address;
+        resolver.Start(address);
+      }
       break;
   }
-  if (!networkManager->isClient()) ReleasePicture();
+  if (!networkManager->isClient() && !resolving_) ReleasePicture();
+}
+
+void LocalServer::Connect(const std::string& address) {
+  networkManager->networkAddress = address;
+  if (!networkManager->StartClient()) ReturnToMenu();
+}
+
+void LocalServer::PollResolver() {
+  if (resolver.Pending()) {
+    if (std::chrono::steady_clock::now() < resolveUntil_) return;
+    resolver.Cancel();
+    resolving_ = false;
+    zel::Log::Error("Endereço de " + resolveName_ + " não encontrado em " + std::to_string(resolveTimeout).substr(0, 4) + " s");
+    ReturnToMenu(kHostNotFoundEn, kHostNotFoundPt);
+    return;
+  }
+  resolving_ = false;
+  auto answer = resolver.Answer();
+  resolver.Cancel();
+  if (!answer) {
+    zel::Log::Error("Endereço de " + resolveName_ + " não encontrado: " + answer.error());
+    ReturnToMenu(kHostNotFoundEn, kHostNotFoundPt);
+    return;
+  }
+  zel::Log::Info(resolveName_ + " é " + answer.value());
+  Connect(answer.value());
 }
 
 void LocalServer::OnUpdate() {
+  if (resolving_) PollResolver();
   // The local bike holds the picture itself through its first frame.
   NetPlayer* p = netplayer.get();
-  if (holding_ && started_ && (!networkManager || !networkManager->isClient() || (p && (p->bike || !p->failure.empty()))))
+  if (holding_ && started_ && !resolving_ && (!networkManager || !networkManager->isClient() || (p && (p->bike || !p->failure.empty()))))
     ReleasePicture();
 }
 
@@ -145,15 +196,15 @@ void LocalServer::Stop() {
     networkManager->StopClient();
 }
 
-void LocalServer::ReturnToMenu() {
+void LocalServer::ReturnToMenu(const char* noticeEn, const char* noticePt) {
   // While the ride scene goes (this object with it) the menu is on its way already.
   if (returned_ || leaving_ || node()->IsDestroying()) return;
   returned_ = true;
   ReleasePicture();
   if (clientOnly_) {
     const bool pt = engine().GetSystem<zel::Device>().SystemLanguageIsPortuguese();
-    zel::Log::Info("Host saiu: voltando ao menu");
-    ScreenNotice::Show(engine(), pt ? kHostLeftPt : kHostLeftEn);
+    zel::Log::Info(std::string(noticePt) + ": voltando ao menu");
+    ScreenNotice::Show(engine(), pt ? noticePt : noticeEn);
   }
   Geral* geral = FallManager::Instance ? FallManager::Instance->node()->GetComponent<Geral>() : nullptr;
   if (geral)
@@ -163,6 +214,8 @@ void LocalServer::ReturnToMenu() {
 }
 
 void LocalServer::OnDestroy() {
+  resolver.Cancel();
+  resolving_ = false;
   ReleasePicture();
   Stop();
   leaving_ = true;

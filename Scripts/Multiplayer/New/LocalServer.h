@@ -3,6 +3,7 @@
 // networked game: hosted and advertised, joined, or hosted privately (no network access, nothing
 // chosen, or a lone ride from the command line). Stops the host or client when the ride goes.
 // A client whose host goes away returns to the menu with a notice.
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Weak.h"
 #include "Scripts/Multiplayer/ServerBroadcast.h"
+#include "platform/net/HostResolver.h"
 #include "platform/net/NetworkManager.h"
 
 
@@ -31,7 +33,7 @@ class LocalServer : public zel::Behaviour {
   /// says.
   enum class Start { Stored, Private, Host, Join };
   Start start = Start::Stored;
-  /// Join: the host's dotted address.
+  /// Join: the host's dotted address or host name.
   std::string joinAddress;
   /// > 0: the port to host on or join (else the manager's own).
   int port = 0;
@@ -42,6 +44,15 @@ class LocalServer : public zel::Behaviour {
   /// Shown when the host of a joined game went away.
   static constexpr const char* kHostLeftEn = "host left";
   static constexpr const char* kHostLeftPt = "o anfitrião saiu";
+  /// Shown when a joined host's name has no address (or the lookup took too long).
+  static constexpr const char* kHostNotFoundEn = "host not found";
+  static constexpr const char* kHostNotFoundPt = "anfitrião não encontrado";
+  /// Longest wait for a host name's address, s of real time (the lookup runs in the world's
+  /// time, whatever pace the frames keep).
+  float resolveTimeout = 5.0f;
+
+  /// Looks a joined host's name up off the frame; tests give it a lookup of their own.
+  zel::HostResolver resolver;
 
   void OnCreate() override;
   void OnStart() override;
@@ -59,13 +70,22 @@ class LocalServer : public zel::Behaviour {
   void Stop();
   /// The ride is being left on purpose: a stopping client goes nowhere by itself.
   bool Leaving() const { return leaving_; }
-  /// Back to the menu once, with the notice when a joined host went away.
-  void ReturnToMenu();
+  /// Back to the menu once, with the notice when a joined host went away (or `notice`).
+  void ReturnToMenu(const char* noticeEn = kHostLeftEn, const char* noticePt = kHostLeftPt);
+  /// True while a joined host's name is being looked up.
+  bool resolving() const { return resolving_; }
   bool started() const { return started_; }
 
  private:
   zel::Routine StartWithoutLoadingScreen();
   void ReleasePicture();
+  /// Connects to the host at a dotted address (back to the menu when it cannot).
+  void Connect(const std::string& address);
+  /// Polls the name lookup: connects with its answer, or gives up on an error or the time-out.
+  void PollResolver();
+  bool resolving_ = false;
+  std::chrono::steady_clock::time_point resolveUntil_;
+  std::string resolveName_;
   bool started_ = false;
   bool leaving_ = false;
   bool returned_ = false;

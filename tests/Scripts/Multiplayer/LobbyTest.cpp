@@ -126,15 +126,23 @@ TEST_F(LobbyTest, ChoosingARowJoinsThatHostOnItsMapAndStartsTheRide) {
   EXPECT_EQ(Active(), "LOADING");
 }
 
-TEST_F(LobbyTest, CreateRoomStoresHostAndStartsTheRideAsDoesTheMenusRideButton) {
-  for (const char* button : {"Menu/LobbyPanel/Panel/Create", "Menu/Safe/Main/Ride"}) {
-    SCOPED_TRACE(button);
+TEST_F(LobbyTest, CreateRoomStoresHostAndTheMenusRideButtonAPrivateGameBothStartTheRide) {
+  const struct {
+    const char* button;
+    const char* stored;
+  } cases[] = {
+      {"Menu/LobbyPanel/Panel/Create", "host"},
+      // A lone ride is advertised to no one.
+      {"Menu/Safe/Main/Ride", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
     OpenLobby();
     // Left from an earlier join: must not be ridden again by a lone ride.
     store().SetString(Zelvarra::SettingKeys::kServerIp, "10.0.0.7");
-    if (std::string(button).find("Safe") != std::string::npos) Click("Menu/LobbyPanel/Panel/Back");
-    Click(button);
-    EXPECT_EQ(store().GetString(Zelvarra::SettingKeys::kServerIp, ""), "host");
+    if (std::string(c.button).find("Safe") != std::string::npos) Click("Menu/LobbyPanel/Panel/Back");
+    Click(c.button);
+    EXPECT_EQ(store().GetString(Zelvarra::SettingKeys::kServerIp, "unset"), c.stored);
     Frames(1);
     EXPECT_EQ(Active(), "LOADING");
   }
