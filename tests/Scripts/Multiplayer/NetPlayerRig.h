@@ -167,10 +167,12 @@ class NetPlayerRig {
   void Steps(int n) {
     for (int i = 0; i < n; ++i) Step();
   }
-  /// Frames until `done` holds; bounded by 20 s of real time and 20,000 frames.
+  /// Frames until `done` holds; bounded by 20 s of real time and, in memory, 20,000 frames. ENet
+  /// keeps real time (a lost datagram is resent after some hundred milliseconds, a peer that went
+  /// silent is dropped after the 5 s time-out), which a fast build's 20,000 frames may not last.
   bool RunUntil(const std::function<bool()>& done) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int i = 0; i < 20000 && std::chrono::steady_clock::now() < until; ++i) {
+    for (int i = 0; (wire_ == Wire::Enet || i < 20000) && std::chrono::steady_clock::now() < until; ++i) {
       if (done()) return true;
       Step();
     }
