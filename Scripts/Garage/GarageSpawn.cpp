@@ -23,18 +23,6 @@ zel::Result<std::string> GarageSpawn::TemplateOf(int bikeIndex) const {
   return garage->bikes[static_cast<size_t>(bikeIndex)].prefabGame;
 }
 
-zel::Result<SpawnedBike> GarageSpawn::SpawnBike(int bikeIndex, const zel::Vec3& at, const zel::Quat& rot,
-                                               BikeSpawnOptions options) {
-  auto path = TemplateOf(bikeIndex);
-  if (!path) return zel::Error{path.error()};
-  auto bike = Zelvarra::SpawnBike(engine(), path.value(), at, rot, options);
-  if (!bike) {
-    zel::Log::Error("Moto " + std::to_string(bikeIndex) + " não criada: " + bike.error());
-    return zel::Error{bike.error()};
-  }
-  return bike;
-}
-
 zel::Node* GarageSpawn::InstantiateBike(int bikeIndex) {
   auto path = TemplateOf(bikeIndex);
   if (!path) return nullptr;

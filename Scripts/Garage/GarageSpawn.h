@@ -20,11 +20,6 @@ class GarageSpawn : public zel::Behaviour {
   void OnCreate() override;
   void OnDestroy() override;
 
-  /// Entry `bikeIndex` of the list spawned at `at`/`rot` (a local, started bike unless `options`
-  /// say otherwise); an error (also logged) for an index outside the list or a bike that cannot
-  /// be built.
-  zel::Result<SpawnedBike> SpawnBike(int bikeIndex, const zel::Vec3& at, const zel::Quat& rot,
-                                     BikeSpawnOptions options = {});
   /// A new copy of entry `bikeIndex`'s template at the template's own position and rotation, a
   /// root, not yet anyone's (not local, rider not started); null (logged) for an index outside
   /// the list or a bike that cannot be built.

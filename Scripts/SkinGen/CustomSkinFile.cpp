@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "Scripts/SaveGame/SettingKeys.h"
 #include "platform/device/DataFolder.h"
+#include "platform/device/SettingsStore.h"
 
 namespace Zelvarra::CustomSkinFile {
 
@@ -18,6 +20,17 @@ zel::Result<std::unique_ptr<zel::Texture>> Load(const std::string& path) {
   auto bytes = ReadBytes(path);
   if (!bytes) return zel::Error{bytes.error()};
   return Decode(bytes.value());
+}
+
+bool Worn(zel::SettingsStore& store) {
+  return store.GetInt(SettingKeys::kCurrentShirt, -1) != -1 || store.GetInt(SettingKeys::kCurrentHelmet, -1) != -1 ||
+         store.GetInt(SettingKeys::kGloves, 0) != 0;
+}
+
+zel::Result<std::unique_ptr<zel::Texture>> LoadWorn(zel::SettingsStore& store, const std::string& dataFolder) {
+  if (!Worn(store)) return std::unique_ptr<zel::Texture>();
+  if (dataFolder.empty()) return zel::Error{"sem pasta de dados"};
+  return Load(PathIn(dataFolder));
 }
 
 }  // namespace Zelvarra::CustomSkinFile

@@ -7,6 +7,10 @@
 #include "platform/core/Result.h"
 #include "platform/render/Texture.h"
 
+namespace zel {
+class SettingsStore;
+}
+
 namespace Zelvarra::CustomSkinFile {
 
 /// The file's name inside the data folder.
@@ -24,5 +28,11 @@ zel::Result<std::string> ReadBytes(const std::string& path);
 zel::Result<std::unique_ptr<zel::Texture>> Decode(const std::string& bytes);
 /// ReadBytes then Decode.
 zel::Result<std::unique_ptr<zel::Texture>> Load(const std::string& path);
+/// True when the stored choices put the file on the rider: a shirt, a helmet or the gloves.
+bool Worn(zel::SettingsStore& store);
+/// The skin the rider wears in the ride, read from `dataFolder`: null when nothing is chosen
+/// (the stock texture), an error when the file is needed and missing, damaged or there is no
+/// data folder.
+zel::Result<std::unique_ptr<zel::Texture>> LoadWorn(zel::SettingsStore& store, const std::string& dataFolder);
 
 }  // namespace Zelvarra::CustomSkinFile

@@ -9,24 +9,25 @@
 
 namespace Zelvarra {
 
+void SkinRead::OnCreate() { instance = this; }
+
+void SkinRead::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
 void SkinRead::OnStart() {
   const std::string folder = engine().GetSystem<zel::Device>().PersistentDataPath();
   skinPath = folder.empty() ? "" : CustomSkinFile::PathIn(folder);
   auto& store = engine().GetSystem<zel::Settings>().store();
   currentShirt = store.GetInt(SettingKeys::kCurrentShirt, -1);
   currentHelmet = store.GetInt(SettingKeys::kCurrentHelmet, -1);
-  const int gloves = store.GetInt(SettingKeys::kGloves, 0);
   if (playerZelMat) playerZelMat->mainTexture = defaultSkin;
-  if (currentShirt == -1 && currentHelmet == -1 && gloves == 0) return;
-  if (skinPath.empty()) {
-    zel::Log::Warning("customSkin ilegível, usando a skin padrão: sem pasta de dados");
-    return;
-  }
-  auto skin = CustomSkinFile::Load(skinPath);
+  auto skin = CustomSkinFile::LoadWorn(store, folder);
   if (!skin) {
     zel::Log::Warning("customSkin ilegível, usando a skin padrão: " + skin.error());
     return;
   }
+  if (!skin.value()) return;
   generatedSkin = std::move(skin.value());
   if (playerZelMat) playerZelMat->mainTexture = generatedSkin.get();
 }

@@ -20,6 +20,12 @@ class SkinRead : public zel::Behaviour {
   std::string skinPath;
   ZEL_FIELDS(playerZelMat, defaultSkin)
 
+  /// The ride scene's reader, set when its object is created: other riders' copies wear its
+  /// stock texture until their own skin arrives.
+  inline static SkinRead* instance = nullptr;
+
+  void OnCreate() override;
+  void OnDestroy() override;
   void OnStart() override;
   void OnDisable() override;
 };

@@ -173,6 +173,7 @@ void RenderSystem::Render(Engine&) {
     return;
   }
   ++framesShown_;
+  lastShownFrame_ = engine_.time.frameCount;
   if (!backend_) {
     overlay_.Clear();
     return;

@@ -101,6 +101,9 @@ class RenderSystem : public EngineSystem {
   bool FramesHeld() const;
   /// Frames drawn (or, headless, that would have been drawn) since the engine started.
   long framesShown() const { return framesShown_; }
+  /// The engine frame (Time::frameCount) last drawn or, headless, that would have been; -1 before
+  /// the first. Held frames do not count: a renderer drawn then was on the picture last shown.
+  long lastShownFrame() const { return lastShownFrame_; }
 
   /// The next Render() also reads the finished screen image back (before presenting it).
   void RequestCapture() { captureRequested_ = true; }
@@ -166,6 +169,7 @@ class RenderSystem : public EngineSystem {
   bool captureRequested_ = false;
   std::vector<Weak<const Component>> holders_;
   long framesShown_ = 0;
+  long lastShownFrame_ = -1;
   RenderTexture* active_ = nullptr;
   // A freed scene's address can come back for the next one: the name tells them apart.
   const Scene* lightingScene_ = nullptr;

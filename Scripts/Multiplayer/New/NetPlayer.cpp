@@ -9,6 +9,8 @@
 #include "Scripts/Multiplayer/New/LocalServer.h"
 #include "Scripts/PaintNSpray/BikePaint.h"
 #include "Scripts/SaveGame/SettingKeys.h"
+#include "Scripts/SkinGen/CustomSkinFile.h"
+#include "Scripts/SkinGen/SkinRead.h"
 #include "Scripts/UI/Geral.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "Scripts/Zelvarra/Camera/ZelCam.h"
@@ -18,6 +20,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/device/Device.h"
 #include "platform/device/Settings.h"
 #include "platform/net/NetworkManager.h"
 #include "platform/net/NetworkTransform.h"
@@ -240,8 +243,13 @@ void NetPlayer::OnSkinReceived(const zel::NetBytes&, const zel::NetBytes& newDat
 }
 
 void NetPlayer::ApplyColors(const zel::NetString& text) {
-  // Absent, empty or unreadable text: the bike's defaults.
-  if (BikePaint* p = paint.get()) p->LoadColorsFromServer(text.value_or(""));
+  // Absent, empty or unreadable text: the bike's defaults. The same text comes twice to those
+  // already riding (the call and the kept variable): painted, and a bad one reported, once.
+  BikePaint* p = paint.get();
+  const std::string colours = text.value_or("");
+  if (!p || shownColors_ == colours) return;
+  shownColors_ = colours;
+  p->LoadColorsFromServer(colours);
 }
 
 void NetPlayer::OnBikeChanged(int, int newbike) {
@@ -252,37 +260,18 @@ void NetPlayer::OnBikeChanged(int, int newbike) {
     return;
   }
   const bool local = isLocalPlayer();
-  zel::Vec3 at(0, 0.2f, 0);
-  zel::Quat rot(1, 0, 0, 0);
-  if (local) {
-    // The local bike starts on the map's start, the respawn point nearest to (0, 1, 0), as a
-    // restart does; the copies follow its pose from wherever they are made.
-    LocalServer* server = Server();
-    GameData* gd = server ? server->gameData : nullptr;
-    if (gd && gd->respawns() && !gd->respawns()->empty()) {
-      RespawnInfo start = gd->GetClosestRespawn({0, 1, 0});
-      at = start.point;
-      rot = start.dir;
-    } else {
-      zel::Log::Warning("Mapa sem pontos de respawn: moto na origem");
-      at = zel::Vec3(0);
-    }
-  }
   auto& render = engine().GetSystem<zel::RenderSystem>();
   // The bike comes in the middle of a frame: that frame would draw it before its first start.
   if (local) render.HoldFrames(this);
-  BikeSpawnOptions options;
-  options.local = local;
-  options.startRider = false;
-  auto made = GarageSpawn::instance->SpawnBike(newbike, at, rot, options);
+  zel::Node* made = GarageSpawn::instance->InstantiateBike(newbike);
   if (!made) {
-    failure = made.error();
+    failure = "Moto " + std::to_string(newbike) + " não criada";
     if (local) render.ReleaseFrames(this);
     return;
   }
-  bike = made->node;
-  moto = made->moto;
-  paint = made->node->GetComponent<BikePaint>();
+  bike = made;
+  moto = made->GetComponent<ZelController>();
+  paint = made->GetComponent<BikePaint>();
   if (local)
     SetUpLocalBike();
   else
@@ -290,6 +279,20 @@ void NetPlayer::OnBikeChanged(int, int newbike) {
   if (ZelPlayer* rider = zelplayer.get()) bt = rider->headIK ? rider->headIK->constrained.get() : nullptr;
   if (auto* sync = node()->GetComponent<zel::NetworkTransform>()) sync->SetTarget(bike);
   if (local) StartRoutine(ShowAfterFirstFrame());
+}
+
+void NetPlayer::PutOnStart() {
+  // The map's start, the respawn point nearest to (0, 1, 0), as a restart does; the copies
+  // follow the pose from wherever they were made.
+  LocalServer* server = Server();
+  GameData* gd = server ? server->gameData : nullptr;
+  if (gd && gd->respawns() && !gd->respawns()->empty()) {
+    RespawnInfo start = gd->GetClosestRespawn({0, 1, 0});
+    bike->SetPositionAndRotation(start.point, start.dir);
+  } else {
+    zel::Log::Warning("Mapa sem pontos de respawn: moto na origem");
+    bike->SetPositionAndRotation(zel::Vec3(0), zel::Quat(1, 0, 0, 0));
+  }
 }
 
 void NetPlayer::FindRider() {
@@ -306,6 +309,7 @@ void NetPlayer::FindRider() {
 }
 
 void NetPlayer::SetUpLocalBike() {
+  PutOnStart();
   ZelController* m = moto.get();
   m->localplayer = true;
   if (InputHUB::Instance) InputHUB::Instance->player_bike = m;
@@ -339,6 +343,14 @@ void NetPlayer::SetUpRemoteBike() {
   bike->SetPosition({0, 0.2f, 0});
   FindRider();
   if (ZelPlayer* rider = zelplayer.get()) rider->StartPlayer();
+  // The rider material is shared, and this device's own skin is on it: the copy wears the
+  // stock texture until (unless) its owner's skin arrives.
+  if (SkinRead::instance && SkinRead::instance->defaultSkin) {
+    OwnMaterials();
+    ShowSkin(SkinRead::instance->defaultSkin);
+  }
+  // A bike never painted sends no text, so no change would come to paint its defaults.
+  ApplyColors(bike_colors.get());
   // A late joiner's first state holds the rider's state and crash before the bike: shown now.
   if (bike_crashed.get()) OnCrashedChanged(false, true);
   if (anim_state.get() != 0) OnAnimChanged(0, anim_state.get());
@@ -372,14 +384,38 @@ std::unique_ptr<zel::Texture> NetPlayer::MakeReadable(const zel::Texture* src) {
 }
 
 void NetPlayer::SendSkin() {
-  zel::MeshRenderer* r = targetRenderer.get();
-  const zel::Material* m = r ? r->GetMaterial(0) : nullptr;
-  const zel::Texture* tex = m ? m->mainTexture : nullptr;
-  auto copy = MakeReadable(tex);
+  // The skin the owner wears (read again here: the reader may not have started yet). No skin
+  // chosen: nothing is sent and every copy shows the stock texture. A missing or damaged file
+  // was logged by the reader.
+  const std::string folder = engine().GetSystem<zel::Device>().PersistentDataPath();
+  auto worn = CustomSkinFile::LoadWorn(engine().GetSystem<zel::Settings>().store(), folder);
+  if (!worn || !worn.value()) return;
+  auto copy = MakeReadable(worn.value().get());
   if (!copy) return;
   std::vector<uint8_t> png = copy->EncodeToPNG();
   if (png.empty()) return;
   CmdSendSkin(zel::NetBytes(std::move(png)));
+}
+
+void NetPlayer::OwnMaterials() {
+  if (materialInstanced) return;
+  // Other riders share the material asset: this one gets its own copies.
+  for (zel::MeshRenderer* r : {targetRenderer.get(), targetRenderer2.get()}) {
+    if (!r) continue;
+    for (zel::Material*& slot : r->materials) {
+      if (!slot) continue;
+      ownMaterials_.push_back(slot->Clone());
+      slot = ownMaterials_.back().get();
+    }
+  }
+  materialInstanced = true;
+}
+
+void NetPlayer::ShowSkin(const zel::Texture* tex) {
+  for (zel::MeshRenderer* r : {targetRenderer.get(), targetRenderer2.get()})
+    if (r)
+      for (zel::Material* slot : r->materials)
+        if (slot) slot->mainTexture = tex;
 }
 
 void NetPlayer::ApplyTexture(const zel::NetBytes& data) {
@@ -393,24 +429,9 @@ void NetPlayer::ApplyTexture(const zel::NetBytes& data) {
     zel::Log::Warning("Pele recusada do jogador " + std::to_string(netId()) + ": " + decoded.error());
     return;
   }
-  zel::MeshRenderer* renderers[2] = {targetRenderer.get(), targetRenderer2.get()};
-  if (!materialInstanced) {
-    // Other riders share the material asset: this one gets its own copies.
-    for (zel::MeshRenderer* r : renderers) {
-      if (!r) continue;
-      for (zel::Material*& slot : r->materials) {
-        if (!slot) continue;
-        ownMaterials_.push_back(slot->Clone());
-        slot = ownMaterials_.back().get();
-      }
-    }
-    materialInstanced = true;
-  }
+  OwnMaterials();
   std::unique_ptr<zel::Texture> tex = std::move(decoded.value());
-  for (zel::MeshRenderer* r : renderers)
-    if (r)
-      for (zel::Material* slot : r->materials)
-        if (slot) slot->mainTexture = tex.get();
+  ShowSkin(tex.get());
   skin_ = std::move(tex);  // the old skin is no longer drawn
 }
 

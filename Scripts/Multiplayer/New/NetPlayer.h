@@ -10,6 +10,7 @@
 // length and refuses skins that are not small PNG images; every copy checks again before
 // showing (another build may host).
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,7 @@ class NetPlayer : public zel::NetworkBehaviour {
   void OnBikeColorChanged(const zel::NetString& old, const zel::NetString& color_dt);
   void OnSkinReceived(const zel::NetBytes& oldData, const zel::NetBytes& newData);
 
-  /// Sends a 256 x 256 PNG copy of the rider's texture to the host.
+  /// Sends a 256 x 256 PNG copy of the skin the player wears to the host (nothing without one).
   void SendSkin();
   /// A 256 x 256 RGBA copy of `src`, scaled to fit (null for no source).
   std::unique_ptr<zel::Texture> MakeReadable(const zel::Texture* src);
@@ -130,6 +131,12 @@ class NetPlayer : public zel::NetworkBehaviour {
   /// The bike's paint from colour text (absent or empty: the defaults).
   void ApplyColors(const zel::NetString& colors);
   void SetUpLocalBike();
+  /// Puts the local bike on the map's start.
+  void PutOnStart();
+  /// Gives the rider's and the ragdoll's renderers their own material copies (once).
+  void OwnMaterials();
+  /// Makes `tex` the main texture of both renderers' materials.
+  void ShowSkin(const zel::Texture* tex);
   void SetUpRemoteBike();
   void FindRider();
   void UpdateLabel();
@@ -139,6 +146,8 @@ class NetPlayer : public zel::NetworkBehaviour {
 
   std::vector<std::unique_ptr<zel::Material>> ownMaterials_;
   std::unique_ptr<zel::Texture> skin_;
+  /// The colour text last painted on a copy (none yet: the bike's start-up paint).
+  std::optional<std::string> shownColors_;
 };
 
 }  // namespace Zelvarra

@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 
 namespace Zelvarra {
 
@@ -77,6 +78,7 @@ void ZelPlayer::StartPlayer() {
   headWeight = tgtHeadWeight;
   lastBlendState_ = state;
   started_ = true;
+  startedFrame_ = time().frameCount;
 }
 
 void ZelPlayer::SetNewState(int newstate) {
@@ -240,12 +242,15 @@ Vec3 ZelPlayer::HipOffsetFrom(const Vec3& w) {
 // ---------------------------------------------------------------- frame update
 
 void ZelPlayer::CullUnseenRigs() {
-  // The local rider is always posed; a remote one only for a camera that drew it last frame
-  // (it may come into view a frame before its hands reach the bars).
-  bool seen = localplayer || looks_.empty();
-  const long frame = time().frameCount;
+  // The local rider is always posed; a remote one only while it is on the picture last shown
+  // (it may come into view a frame before its hands reach the bars). Held frames draw nothing,
+  // so they do not count; a rider started since that picture is posed until one shows whether
+  // it can be seen, or the first picture of it (a screenshot, the frame after a new bike's
+  // hold) would show its arms as the animation left them, spread.
+  const long shown = engine().GetSystem<zel::RenderSystem>().lastShownFrame();
+  bool seen = localplayer || looks_.empty() || shown <= startedFrame_;
   for (const auto& look : looks_)
-    if (const zel::MeshRenderer* r = look.get()) seen = seen || (r->drawnFrame >= 0 && frame - r->drawnFrame <= 1);
+    if (const zel::MeshRenderer* r = look.get()) seen = seen || (r->drawnFrame >= 0 && r->drawnFrame >= shown);
   for (const auto& rig : rigs_)
     if (zel::ConstraintRig* g = rig.get()) g->culled = !seen;
 }

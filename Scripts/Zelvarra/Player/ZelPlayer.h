@@ -189,6 +189,7 @@ class ZelPlayer : public zel::Behaviour {
   void SetTwinFlag(bool a);
 
   bool started_ = false;
+  long startedFrame_ = 0;
   // A remote rider's rigs rest while none of its meshes was drawn in the last frame.
   void CullUnseenRigs();
   std::vector<zel::Weak<zel::ConstraintRig>> rigs_;

@@ -1,5 +1,5 @@
-// The bike spawner: a local root copy of a list entry's template where it is asked for; an index from outside the list is
-// refused with a log line and creates nothing.
+// The bike spawner: an unowned root copy of a list entry's template at the template's own place; an index from outside
+// the list is refused with a log line and creates nothing.
 #include <gtest/gtest.h>
 
 #include "Scripts/GameTypes.h"
@@ -30,17 +30,10 @@ class GarageSpawnTest : public EngineTest {
 
 TEST_F(GarageSpawnTest, PublishesItselfAndCreatesRootBikes) {
   EXPECT_EQ(Zelvarra::GarageSpawn::instance, spawn);
-  auto made = spawn->SpawnBike(0, {0, 1, 0}, {1, 0, 0, 0});
-  auto again = spawn->SpawnBike(0, {3, 1, 0}, {1, 0, 0, 0});
-  ASSERT_TRUE(made) << made.error();
-  ASSERT_TRUE(again) << again.error();
-  zel::Node* a = made->node;
-  zel::Node* b = again->node;
+  zel::Node* a = spawn->InstantiateBike(0);
+  zel::Node* b = spawn->InstantiateBike(0);
+  ASSERT_TRUE(a && b);
   EXPECT_NE(a, b);
-  EXPECT_EQ(a->Position(), zel::Vec3(0, 1, 0));
-  EXPECT_TRUE(made->moto->localplayer);
-  EXPECT_EQ(a->parent(), nullptr);
-  EXPECT_NE(a->GetComponent<Zelvarra::ZelController>(), nullptr);
   EXPECT_NE(a->Find("PlayerZel"), nullptr);
   engine.DestroyImmediate(spawn->node());
   EXPECT_EQ(Zelvarra::GarageSpawn::instance, nullptr);
@@ -66,12 +59,10 @@ TEST_F(GarageSpawnTest, IndexOutsideTheListCreatesNothing) {
   for (int index : {-1, size, 1 << 30}) {
     SCOPED_TRACE(index);
     zel::LogCapture log;
-    EXPECT_FALSE(spawn->SpawnBike(index, {}, {1, 0, 0, 0}));
     EXPECT_EQ(spawn->InstantiateBike(index), nullptr);
-    EXPECT_EQ(log.Count("fora da lista de motos"), 2);
+    EXPECT_EQ(log.Count("fora da lista de motos"), 1);
   }
   spawn->garage = nullptr;
-  EXPECT_FALSE(spawn->SpawnBike(0, {}, {1, 0, 0, 0}));
   EXPECT_EQ(spawn->InstantiateBike(0), nullptr);
 }
 

@@ -4,8 +4,10 @@
 // on ENet over 127.0.0.1. The game's class-wide instances (the bike spawner) are one per
 // process, so each device's own are put in place before its frame runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,11 +19,18 @@
 #include "Scripts/Multiplayer/New/LocalServer.h"
 #include "Scripts/Multiplayer/New/NetPlayer.h"
 #include "Scripts/Multiplayer/New/RideSceneTypes.h"
+#include "Scripts/SaveGame/SettingKeys.h"
+#include "Scripts/SkinGen/CustomSkinFile.h"
+#include "Scripts/SkinGen/SkinRead.h"
+#include "platform/device/DataFolder.h"
+#include "platform/device/Device.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/device/Settings.h"
 #include "platform/net/MemoryTransport.h"
 #include "platform/net/NetworkManager.h"
+#include "platform/render/Material.h"
+#include "platform/render/Texture.h"
 
 namespace zeltest {
 
@@ -36,6 +45,10 @@ struct RideDevice {
   zel::NetworkManager* manager = nullptr;
   Zelvarra::LocalServer* server = nullptr;
   Zelvarra::GarageSpawn* garage = nullptr;
+  /// The ride's skin reader on the rider material.
+  Zelvarra::SkinRead* skinRead = nullptr;
+  /// The device's own data folder ("" when it has none: settings in memory).
+  std::string dataDir;
 };
 
 class NetPlayerRig {
@@ -50,6 +63,9 @@ class NetPlayerRig {
       d->engine.reset();
     }
     Zelvarra::GarageSpawn::instance = nullptr;
+    Zelvarra::SkinRead::instance = nullptr;
+    for (auto& d : devices)
+      if (!d->dataDir.empty()) std::filesystem::remove_all(d->dataDir);
   }
 
   zel::MemoryNetwork network;
@@ -57,12 +73,25 @@ class NetPlayerRig {
   float dt = 1.0f / 60.0f;
   uint16_t hostPort = 0;
 
-  /// A device whose player will be called `name` and ride `bike`.
-  RideDevice& Add(const std::string& name, int bike = 0) {
+  /// A device whose player will be called `name` and ride `bike`; with `customSkin`, the player
+  /// chose a shirt and the composed skin is that picture, in a data folder of the device's own.
+  RideDevice& Add(const std::string& name, int bike = 0, const zel::Texture* customSkin = nullptr) {
     auto d = std::make_unique<RideDevice>();
     d->engine = std::make_unique<zel::Engine>();
     zel::Engine& e = *d->engine;
     e.assets().roots.insert(e.assets().roots.begin(), ZEL_TEST_ASSET_DIR);
+    if (customSkin) {
+      static int folders = 0;
+      d->dataDir = (std::filesystem::temp_directory_path() /
+                    ("zel_netplayer_" + std::to_string(::getpid()) + "_" + std::to_string(folders++)))
+                       .string() + "/";
+      std::filesystem::create_directories(d->dataDir);
+      e.GetSystem<zel::Device>().overrideDataPath = d->dataDir;
+      const std::vector<uint8_t> png = customSkin->EncodeToPNG();
+      EXPECT_TRUE(zel::WriteFileAtomic(Zelvarra::CustomSkinFile::PathIn(d->dataDir),
+                                       std::string(png.begin(), png.end())).ok());
+      e.GetSystem<zel::Settings>().store().SetInt(Zelvarra::SettingKeys::kCurrentShirt, 0);
+    }
     Zelvarra::RegisterGameLoaders(e);
     zel::Node* net = e.CreateNode("Network");
     d->manager = net->AddComponent<zel::NetworkManager>();
@@ -81,12 +110,20 @@ class NetPlayerRig {
     auto list = e.assets().Load<Zelvarra::GarageData>("garage/GarageData.json");
     EXPECT_TRUE(list) << list.error();
     if (list) d->garage->garage = list.value();
+    d->skinRead = ride->AddComponent<Zelvarra::SkinRead>();
+    auto mat = e.assets().Load<zel::Material>("rider/rider.mat.json");
+    auto stock = e.assets().Load<zel::Texture>("rider/rider_skin.png");
+    EXPECT_TRUE(mat && stock);
+    if (mat && stock) {
+      d->skinRead->playerZelMat = mat.value();
+      d->skinRead->defaultSkin = stock.value();
+    }
     devices.push_back(std::move(d));
     return *devices.back();
   }
 
-  RideDevice& StartHost(const std::string& name, int bike = 0) {
-    RideDevice& h = Add(name, bike);
+  RideDevice& StartHost(const std::string& name, int bike = 0, const zel::Texture* customSkin = nullptr) {
+    RideDevice& h = Add(name, bike, customSkin);
     Use(h);
     EXPECT_TRUE(h.manager->StartHost());
     hostPort = h.manager->ListenPort();
@@ -94,8 +131,11 @@ class NetPlayerRig {
   }
 
   /// A client of the host, holding every player object with its bike (bounded wait).
-  RideDevice& Join(const std::string& name, int bike = 0) {
-    RideDevice& c = Add(name, bike);
+  RideDevice& Join(const std::string& name, int bike = 0, const zel::Texture* customSkin = nullptr) {
+    return Connect(Add(name, bike, customSkin));
+  }
+  /// Connects a device made by Add, as Join does.
+  RideDevice& Connect(RideDevice& c) {
     Use(c);
     c.manager->networkPort = hostPort;
     EXPECT_TRUE(c.manager->StartClient());
@@ -111,7 +151,10 @@ class NetPlayerRig {
   }
 
   /// Puts the device's class-wide instances in place.
-  void Use(RideDevice& d) { Zelvarra::GarageSpawn::instance = d.garage; }
+  void Use(RideDevice& d) {
+    Zelvarra::GarageSpawn::instance = d.garage;
+    Zelvarra::SkinRead::instance = d.skinRead;
+  }
 
   void Step() {
     for (auto& d : devices)
@@ -124,10 +167,12 @@ class NetPlayerRig {
   void Steps(int n) {
     for (int i = 0; i < n; ++i) Step();
   }
-  /// Frames until `done` holds; bounded by 20 s of real time and 20,000 frames.
+  /// Frames until `done` holds; bounded by 20 s of real time and, in memory, 20,000 frames. ENet
+  /// keeps real time (a lost datagram is resent after some hundred milliseconds, a peer that went
+  /// silent is dropped after the 5 s time-out), which a fast build's 20,000 frames may not last.
   bool RunUntil(const std::function<bool()>& done) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int i = 0; i < 20000 && std::chrono::steady_clock::now() < until; ++i) {
+    for (int i = 0; (wire_ == Wire::Enet || i < 20000) && std::chrono::steady_clock::now() < until; ++i) {
       if (done()) return true;
       Step();
     }

@@ -23,6 +23,27 @@ std::vector<uint8_t> Png(int w, int h, zel::Color c = {0.2f, 0.6f, 0.9f, 1.0f}) 
   return t.EncodeToPNG();
 }
 
+const zel::Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kYellow{1, 1, 0, 1};
+
+// A composed rider skin as the editor saves it, 1024 x 1024 RGB: rows 0-511 `first`, the rest `second`.
+std::unique_ptr<zel::Texture> Skin(zel::Color first, zel::Color second) {
+  auto t = std::make_unique<zel::Texture>(1024, 1024, zel::TextureFormat::RGB8);
+  for (int y = 0; y < 1024; ++y)
+    for (int x = 0; x < 1024; ++x) t->SetPixel(x, y, y < 512 ? first : second);
+  return t;
+}
+
+// The small copy of Skin(first, second), the right way up.
+void ExpectSentSkin(const zel::Texture* t, zel::Color first, zel::Color second) {
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->width(), NetPlayer::kSentSkinSide);
+  ASSERT_EQ(t->height(), NetPlayer::kSentSkinSide);
+  EXPECT_EQ(t->GetPixel(20, 40), first);
+  EXPECT_EQ(t->GetPixel(200, 100), first);
+  EXPECT_EQ(t->GetPixel(20, 160), second);
+  EXPECT_EQ(t->GetPixel(200, 250), second);
+}
+
 // The third-person body is hidden while the ragdoll stands in for it.
 bool RiderOnRagdoll(const Zelvarra::ZelPlayer* rider) { return rider->playermesh[1] && !rider->playermesh[1]->ActiveSelf(); }
 
@@ -32,8 +53,9 @@ class NetPlayerTest : public ::testing::TestWithParam<Wire> {
 };
 
 TEST_P(NetPlayerTest, LateJoinerSeesEveryEarlierBikeNameAndSkinFromTheFullStateAlone) {
-  RideDevice& host = rig.StartHost("Host", 0);
-  RideDevice& a = rig.Join("Ana", 2);
+  auto hostSkin = Skin(kRed, kBlue), anaSkin = Skin(kGreen, kYellow);
+  RideDevice& host = rig.StartHost("Host", 0, hostSkin.get());
+  RideDevice& a = rig.Join("Ana", 2, anaSkin.get());
   const uint32_t hostId = rig.Local(host)->netId(), anaId = rig.Local(a)->netId();
   rig.Settle();
   // Ana's skin reached the host as a call and as the kept variable.
@@ -52,9 +74,11 @@ TEST_P(NetPlayerTest, LateJoinerSeesEveryEarlierBikeNameAndSkinFromTheFullStateA
     ASSERT_NE(seen->playername, nullptr);
     EXPECT_EQ(seen->playername->text, id == hostId ? "Host" : "Ana");
     EXPECT_EQ(seen->playername->node()->parent(), seen->bike.get()) << "the label rides with the bike";
-    // Both skins were sent before this device existed.
-    ASSERT_NE(seen->SkinTexture(), nullptr);
-    EXPECT_EQ(seen->SkinTexture()->width(), NetPlayer::kSentSkinSide);
+    // Both skins were sent before this device existed: each rider wears its owner's picture.
+    if (id == hostId)
+      ExpectSentSkin(seen->SkinTexture(), kRed, kBlue);
+    else
+      ExpectSentSkin(seen->SkinTexture(), kGreen, kYellow);
     ASSERT_NE(seen->targetRenderer.get(), nullptr);
     EXPECT_EQ(seen->targetRenderer->GetMaterial(0)->mainTexture, seen->SkinTexture());
   }
@@ -69,28 +93,58 @@ TEST_P(NetPlayerTest, LateJoinerSeesEveryEarlierBikeNameAndSkinFromTheFullStateA
 }
 
 TEST_P(NetPlayerTest, OwnersKeepTheirFullResolutionSkinWhileOthersGetTheSmallCopy) {
-  RideDevice& host = rig.StartHost("Host");
-  RideDevice& a = rig.Join("Ana");
-  RideDevice& b = rig.Join("Bia");
+  auto skinH = Skin(kRed, kBlue), skinA = Skin(kGreen, kYellow), skinB = Skin(kBlue, kRed);
+  RideDevice& host = rig.StartHost("Host", 0, skinH.get());
+  RideDevice& a = rig.Join("Ana", 0, skinA.get());
+  RideDevice& b = rig.Join("Bia", 0, skinB.get());
   rig.Settle();
-  for (RideDevice* owner : {&host, &a, &b}) {
+  const std::pair<RideDevice*, std::pair<zel::Color, zel::Color>> owners[] = {
+      {&host, {kRed, kBlue}}, {&a, {kGreen, kYellow}}, {&b, {kBlue, kRed}}};
+  for (const auto& [owner, colours] : owners) {
     NetPlayer* mine = rig.Local(*owner);
     SCOPED_TRACE(mine->playername->text);
     EXPECT_EQ(mine->SkinTexture(), nullptr) << "nothing applied to the owner's own rider";
     EXPECT_FALSE(mine->materialInstanced);
-    const zel::Texture* stock = mine->targetRenderer->GetMaterial(0)->mainTexture;
-    ASSERT_NE(stock, nullptr);
-    EXPECT_NE(stock->width(), NetPlayer::kSentSkinSide) << "the template's own texture, full size";
-    for (RideDevice* other : {&host, &a, &b}) {
+    // The owner's rider wears what the ride's reader put on the shared material, full size.
+    const zel::Texture* worn = mine->targetRenderer->GetMaterial(0)->mainTexture;
+    ASSERT_NE(worn, nullptr);
+    EXPECT_EQ(worn, owner->skinRead->generatedSkin.get());
+    EXPECT_EQ(worn->width(), 1024);
+    for (const auto& seer : owners) {
+      RideDevice* other = seer.first;
       if (other == owner) continue;
       NetPlayer* copy = rig.Player(*other, mine->netId());
       ASSERT_TRUE(rig.RunUntil([&] { return copy->SkinTexture() != nullptr; }));
-      EXPECT_EQ(copy->SkinTexture()->width(), NetPlayer::kSentSkinSide);
+      ExpectSentSkin(copy->SkinTexture(), colours.first, colours.second);
       EXPECT_TRUE(copy->materialInstanced);
-      // The copy's material is its own: the owner's shared asset keeps its texture.
+      // The copy's material is its own: the device's shared asset keeps its own player's skin.
       EXPECT_NE(copy->targetRenderer->GetMaterial(0), mine->targetRenderer->GetMaterial(0));
+      EXPECT_EQ(copy->targetRenderer2->GetMaterial(0)->mainTexture, copy->SkinTexture()) << "the ragdoll too";
+      EXPECT_EQ(other->skinRead->playerZelMat->mainTexture, other->skinRead->generatedSkin.get());
     }
   }
+}
+
+TEST_P(NetPlayerTest, WithoutAComposedSkinNothingIsSentAndEveryoneShowsTheStockTexture) {
+  auto hostSkin = Skin(kRed, kBlue);
+  RideDevice& host = rig.StartHost("Host", 0, hostSkin.get());
+  RideDevice& a = rig.Join("Ana");  // chose nothing
+  rig.Settle();
+  NetPlayer* mine = rig.Local(a);
+  NetPlayer* onHost = rig.Player(host, mine->netId());
+  EXPECT_FALSE(onHost->serverSkinData.get().has_value()) << "nothing was sent";
+  EXPECT_EQ(onHost->SkinTexture(), nullptr);
+  // The host's shared rider material wears the host's own skin; Ana's copy there does not.
+  ASSERT_EQ(host.skinRead->playerZelMat->mainTexture, host.skinRead->generatedSkin.get());
+  for (zel::MeshRenderer* r : {onHost->targetRenderer.get(), onHost->targetRenderer2.get()}) {
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->GetMaterial(0)->mainTexture, host.skinRead->defaultSkin);
+  }
+  EXPECT_EQ(mine->targetRenderer->GetMaterial(0)->mainTexture, a.skinRead->defaultSkin);
+  // The host's skin still reaches Ana.
+  NetPlayer* hostOnA = rig.Player(a, rig.Local(host)->netId());
+  ASSERT_TRUE(rig.RunUntil([&] { return hostOnA->SkinTexture() != nullptr; }));
+  ExpectSentSkin(hostOnA->SkinTexture(), kRed, kBlue);
 }
 
 TEST_P(NetPlayerTest, ASecondPlayerDataKeepsTheBikeAndANeverPaintedBikeHasNoColourText) {
@@ -166,8 +220,9 @@ TEST_P(NetPlayerTest, CommandsOnAnotherPlayersObjectAreRefused) {
 }
 
 TEST_P(NetPlayerTest, WhatAnotherPlayerSendsIsCheckedBeforeAnyoneShowsIt) {
+  auto skin = Skin(kGreen, kYellow);
   RideDevice& host = rig.StartHost("Host");
-  RideDevice& a = rig.Join("Ana");
+  RideDevice& a = rig.Join("Ana", 0, skin.get());
   RideDevice& b = rig.Join("Bia");
   NetPlayer* mine = rig.Local(a);
   const uint32_t id = mine->netId();

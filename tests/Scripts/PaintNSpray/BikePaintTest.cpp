@@ -194,5 +194,60 @@ TEST_F(PaintTest, TheLocalBikeWearsItsStoredPaintAndTheOthersSeeIt) {
   ExpectPalette(PaletteOf(copy->bike->Find("tchassis/FrameMesh"), 0), kGreen, kBlue, kRed);
 }
 
+class NetPaintTest : public PaintTest, public ::testing::WithParamInterface<Wire> {
+ protected:
+  /// The store key of the bike list's first bike.
+  std::string FirstBikeKey() {
+    auto list = engine.assets().Load<Zelvarra::GarageData>("garage/GarageData.json");
+    EXPECT_TRUE(list) << list.error();
+    if (!list) return "";
+    auto made = engine.Instantiate(list.value()->bikes[0].prefabGame);
+    EXPECT_TRUE(made);
+    if (!made) return "";
+    std::string key = made.value()->GetComponent<BikePaint>()->StoreKey();
+    engine.DestroyImmediate(made.value());
+    return key;
+  }
+  static const zel::Texture* FrameOf(Zelvarra::NetPlayer* p) {
+    return p && p->bike ? PaletteOf(p->bike->Find("tchassis/FrameMesh"), 0) : nullptr;
+  }
+};
+
+TEST_P(NetPaintTest, ALateJoinerSeesEarlierPaintAndGarbledTextFromAPeerPaintsTheDefaultsOnce) {
+  const std::string key = FirstBikeKey();
+  ASSERT_FALSE(key.empty());
+  NetPlayerRig rig(GetParam());
+  RideDevice& host = rig.StartHost("Host", 0);  // never painted
+  RideDevice& ana = rig.Add("Ana", 0);
+  ana.engine->GetSystem<zel::Settings>().store().SetString(key, Text(kGreen, kBlue, kRed));
+  rig.Connect(ana);
+  rig.Settle();
+  RideDevice& late = rig.Join("Late", 0);
+  rig.Settle();
+  Zelvarra::NetPlayer* anaOwn = rig.Local(ana);
+  const uint32_t anaId = anaOwn->netId(), hostId = rig.Local(host)->netId();
+  // Only the kept variable told the late joiner.
+  Zelvarra::NetPlayer* anaOnLate = rig.Player(late, anaId);
+  ExpectPalette(FrameOf(anaOnLate), kGreen, kBlue, kRed);
+  const BikePaint* p = anaOnLate->paint;
+  ExpectPalette(FrameOf(rig.Player(late, hostId)), p->default0, p->default1, p->default2);
+
+  // Ana's device sends colour text that does not parse: her copies go to the defaults, one line each.
+  log.clear();
+  anaOwn->CmdSetColorData(std::string("{\"c0\":"));
+  Zelvarra::NetPlayer* anaOnHost = rig.Player(host, anaId);
+  ASSERT_TRUE(rig.RunUntil([&] { return anaOnLate->bike_colors.get() == std::string("{\"c0\":"); }));
+  rig.Settle();
+  for (Zelvarra::NetPlayer* copy : {anaOnHost, anaOnLate})
+    ExpectPalette(FrameOf(copy), p->default0, p->default1, p->default2);
+  int lines = 0;
+  for (const auto& line : log) lines += line.find("Cores inválidas") != std::string::npos;
+  EXPECT_EQ(lines, 2) << "one line on each device that shows Ana's bike";
+  // The owner's bike keeps the paint its owner sees.
+  ExpectPalette(FrameOf(anaOwn), kGreen, kBlue, kRed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, NetPaintTest, ::testing::Values(Wire::Memory, Wire::Enet), WireName);
+
 }  // namespace
 }  // namespace zeltest

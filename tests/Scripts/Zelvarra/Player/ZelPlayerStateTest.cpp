@@ -6,6 +6,7 @@
 #include "platform/anim/RigConstraint.h"
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TerrainCollider.h"
@@ -185,6 +186,25 @@ TEST_F(RiderStand, ARemoteRidersRigRestsWhileNoCameraDrawsIt) {
   EXPECT_FALSE(culled());
   Frame(2);
   EXPECT_TRUE(culled()) << "out of view again";
+
+  // Held frames draw nothing: a rider on the last picture shown stays posed through them.
+  auto& rs = engine.GetSystem<zel::RenderSystem>();
+  for (auto* r : looks) r->drawnFrame = engine.time.frameCount;
+  rs.HoldFrames(rider);
+  Frame(3);
+  EXPECT_FALSE(culled()) << "the first picture after the hold shows it posed";
+  rs.ReleaseFrames(rider);
+  Frame(2);
+  EXPECT_TRUE(culled());
+  // A rider started since the last picture (a copy made while a new bike holds the frames) is
+  // posed until a picture shows whether it is in view.
+  rs.HoldFrames(rider);
+  rider->StartPlayer();
+  Frame(2);
+  EXPECT_FALSE(culled());
+  rs.ReleaseFrames(rider);
+  Frame(2);
+  EXPECT_TRUE(culled());
 }
 
 struct NewStateCase {

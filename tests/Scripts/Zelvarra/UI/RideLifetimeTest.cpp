@@ -25,7 +25,8 @@ TEST_F(RideSceneTest, MapUnloadedBeforeTheRideLeavesNoHolderOfTheBike) {
   // A bike of the same type made right away may take the freed blocks.
   Zelvarra::ZelController* otherMoto = nullptr;
   if (Zelvarra::GarageSpawn::instance)
-    if (auto other = Zelvarra::GarageSpawn::instance->SpawnBike(0, {}, {1, 0, 0, 0})) otherMoto = other->moto;
+    if (zel::Node* other = Zelvarra::GarageSpawn::instance->InstantiateBike(0))
+      otherMoto = other->GetComponent<Zelvarra::ZelController>();
 
   if (Zelvarra::NetPlayer* p = local.get()) {
     EXPECT_EQ(p->moto, nullptr);
