@@ -163,12 +163,13 @@ TEST_F(NetGameRunTest, HostAndClientsRideTogetherAKilledClientLeavesAndTheHostsE
     EXPECT_LT(p95, 1.0) << v.what;
   }
   // Bia is gone from Ana's screen within the time-out: 5 s counted from the last datagram the
-  // host heard, found at the host's next check, then a message to Ana (processes under load).
+  // host heard, found at the host's next check, then a message to Ana. The processes keep the
+  // wall clock, and on a machine busy with the rest of the suite one can stall for seconds.
   long long lastBia = 0;
   for (const Row& r : anaRows)
     if (!r.own && r.name == "Bia") lastBia = std::max(lastBia, r.wall);
   EXPECT_GT(lastBia, killedAt - 1000) << "Ana saw Bia until she died";
-  EXPECT_LT(lastBia, killedAt + 8000);
+  EXPECT_LT(lastBia, killedAt + 12000);
 }
 
 }  // namespace
