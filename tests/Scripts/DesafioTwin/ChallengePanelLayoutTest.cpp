@@ -29,7 +29,7 @@ class ChallengePanelLayout : public EngineTest {
   }
 };
 
-TEST_F(ChallengePanelLayout, ClearsTheSpeedPanelTheTopButtonsAndTheHintOnEveryShape) {
+TEST_F(ChallengePanelLayout, PanelAndFirstRideHintCoverNoInstrumentOrButtonOnEveryShape) {
   struct Screen {
     zel::Vec2 size;
     zel::Rect2D safe;
@@ -57,7 +57,7 @@ TEST_F(ChallengePanelLayout, ClearsTheSpeedPanelTheTopButtonsAndTheHintOnEverySh
       if (root->name == "RideUI") ui = root;
     ASSERT_NE(ui, nullptr);
     zel::Node* panel = ui->Find("Safe/HUD/Challenge");
-    zel::Node* hint = ui->Find("Hint");
+    zel::Node* hint = ui->Find("SafeTop/Hint");
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(hint, nullptr);
     panel->SetActive(true);
@@ -67,10 +67,22 @@ TEST_F(ChallengePanelLayout, ClearsTheSpeedPanelTheTopButtonsAndTheHintOnEverySh
     EXPECT_GT(box.w, 0.0f);
     EXPECT_GE(box.x, 0.0f);
     EXPECT_LE(box.x + box.w, size.x);
-    for (const char* other : {"Safe/HUD/Speedometer", "Safe/Controls/View", "SafeTop/PauseButton", "Hint"}) {
+    for (const char* other : {"Safe/HUD/Speedometer", "Safe/Controls/View", "SafeTop/PauseButton", "SafeTop/Hint"}) {
       zel::Node* n = ui->Find(other);
       ASSERT_NE(n, nullptr) << other;
       EXPECT_FALSE(Overlap(box, n->GetComponent<zel::UiRect>()->ScreenRect())) << other;
+    }
+    // The first-ride hint covers no instrument and no button, and stays on the screen.
+    const zel::Rect2D tip = hint->GetComponent<zel::UiRect>()->ScreenRect();
+    EXPECT_GE(tip.x, s.safe.x);
+    EXPECT_LE(tip.x + tip.w, s.safe.x + s.safe.w);
+    for (const char* other : {"Safe/HUD/Speedometer", "Safe/HUD/PitchGauge", "SafeTop/PauseButton", "Safe/Controls/ArrowL",
+                              "Safe/Controls/ArrowR", "Safe/Controls/Joystick/Base", "Safe/Controls/Brake", "Safe/Controls/Throttle",
+                              "Safe/Controls/Rev", "Safe/Controls/Wheelie", "Safe/Controls/SitStand", "Safe/Controls/Trick",
+                              "Safe/Controls/View"}) {
+      zel::Node* n = ui->Find(other);
+      ASSERT_NE(n, nullptr) << other;
+      EXPECT_FALSE(Overlap(tip, n->GetComponent<zel::UiRect>()->ScreenRect())) << "the hint covers " << other;
     }
   }
 }
