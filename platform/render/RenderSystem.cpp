@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "platform/core/Engine.h"
@@ -89,7 +90,10 @@ void RegisterRenderTypes() {
   AssetStore::RegisterDefaultLoader<Texture>(&Texture::LoadAsset);
 }
 
-RenderSystem::RenderSystem(Engine& engine) : engine_(engine) { RegisterRenderLoaders(engine); }
+RenderSystem::RenderSystem(Engine& engine) : engine_(engine) {
+  RegisterRenderLoaders(engine);
+  if (const char* env = std::getenv("ZEL_RENDER_STATS"); env && *env) statsEvery_ = std::max(0L, std::atol(env));
+}
 
 RenderSystem::~RenderSystem() {
   // Components still registered belong to scenes already unloaded or about to be; forget them.
@@ -178,6 +182,8 @@ void RenderSystem::Render(Engine&) {
     return;
   }
   ApplySceneLighting();
+  // Static renderers that arrived since the last frame (a map loaded) are merged before drawing.
+  if (staticPending_ && autoBatch) BuildStaticBatches();
   stats_ = {};
   std::vector<Camera*> order = cameras_;
   std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -187,6 +193,15 @@ void RenderSystem::Render(Engine&) {
     screenDrawn |= c->targetTexture == nullptr;
   }
   if (!screenDrawn) backend_->ClearScreen(Color(0, 0, 0, 1));
+  if (statsEvery_ > 0) {
+    const int all = stats_.triangles + stats_.shadowTriangles;
+    peakTriangles_ = std::max(peakTriangles_, all);
+    if (framesShown_ % statsEvery_ == 0)
+      Log::Info("Desenho: quadro " + std::to_string(framesShown_) + ", " + std::to_string(stats_.drawCalls) +
+                " chamadas, " + std::to_string(stats_.triangles) + " triangulos + " +
+                std::to_string(stats_.shadowTriangles) + " de sombra (pico " + std::to_string(peakTriangles_) +
+                "), " + std::to_string(stats_.culled) + " cortados");
+  }
   backend_->DrawOverlay(overlay_);
   overlay_.Clear();
   if (captureRequested_) {
@@ -238,6 +253,7 @@ std::unique_ptr<Texture> RenderSystem::ReadTarget(RenderTexture* rt) {
 
 void RenderSystem::Add(MeshRenderer* r) {
   if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end()) renderers_.push_back(r);
+  staticPending_ = staticPending_ || r->isStatic;
 }
 void RenderSystem::Remove(MeshRenderer* r) {
   Erase(renderers_, r);
@@ -257,51 +273,123 @@ void RenderSystem::Add(TextLabel3D* t) {
 void RenderSystem::Remove(TextLabel3D* t) { Erase(labels_, t); }
 
 void RenderSystem::DropBatchOf(MeshRenderer* r) {
-  // A member left: the batch goes and its other members draw themselves again.
-  for (size_t i = 0; i < batches_.size(); ++i) {
-    auto& b = *batches_[i];
-    if (std::find(b.sources.begin(), b.sources.end(), r) == b.sources.end()) continue;
-    for (MeshRenderer* s : b.sources) s->batched = false;
-    batches_.erase(batches_.begin() + static_cast<long>(i));
-    return;
-  }
+  // A member left: its batches go (a renderer cut into patches is in several) and their other
+  // members draw themselves again.
+  std::erase_if(batches_, [r](const std::unique_ptr<StaticBatch>& b) {
+    if (std::find(b->sources.begin(), b->sources.end(), r) == b->sources.end()) return false;
+    for (MeshRenderer* s : b->sources) s->batched = false;
+    return true;
+  });
   r->batched = false;
 }
 
+namespace {
+
+constexpr float kBatchCell = 64.0f;
+
+struct CellKey {
+  int cx, cz;
+  bool operator<(const CellKey& o) const { return std::tie(cx, cz) < std::tie(o.cx, o.cz); }
+};
+
+CellKey CellOf(const Vec3& p) {
+  return {static_cast<int>(std::floor(p.x / kBatchCell)), static_cast<int>(std::floor(p.z / kBatchCell))};
+}
+
+// Cuts a world-space mesh into one piece per cell (each triangle goes where its centre lies), every
+// piece with the same sub-mesh slots, so one mesh as wide as a map is culled patch by patch.
+std::map<CellKey, std::unique_ptr<Mesh>> SplitByCell(const Mesh& m) {
+  struct Piece {
+    std::unique_ptr<Mesh> mesh = std::make_unique<Mesh>();
+    std::map<uint32_t, uint32_t> remap;
+    std::vector<std::vector<uint32_t>> slots;
+  };
+  const size_t slotCount = m.SubMeshCount();
+  std::map<CellKey, Piece> pieces;
+  for (size_t s = 0; s < slotCount; ++s) {
+    SubMesh sm = m.GetSubMesh(s);
+    for (size_t k = sm.firstIndex; k + 3 <= size_t{sm.firstIndex} + sm.indexCount && k + 3 <= m.indices.size(); k += 3) {
+      const uint32_t tri[3] = {m.indices[k], m.indices[k + 1], m.indices[k + 2]};
+      Vec3 c = (m.vertices[tri[0]].position + m.vertices[tri[1]].position + m.vertices[tri[2]].position) / 3.0f;
+      Piece& p = pieces[CellOf(c)];
+      if (p.slots.empty()) p.slots.resize(slotCount);
+      for (uint32_t v : tri) {
+        auto [it, added] = p.remap.try_emplace(v, static_cast<uint32_t>(p.mesh->vertices.size()));
+        if (added) p.mesh->vertices.push_back(m.vertices[v]);
+        p.slots[s].push_back(it->second);
+      }
+    }
+  }
+  std::map<CellKey, std::unique_ptr<Mesh>> out;
+  for (auto& [cell, p] : pieces) {
+    std::vector<SubMesh> subs(slotCount);
+    for (size_t s = 0; s < slotCount; ++s) {
+      subs[s].firstIndex = static_cast<unsigned>(p.mesh->indices.size());
+      subs[s].indexCount = static_cast<unsigned>(p.slots[s].size());
+      p.mesh->indices.insert(p.mesh->indices.end(), p.slots[s].begin(), p.slots[s].end());
+    }
+    if (slotCount > 1) p.mesh->submeshes = subs;
+    p.mesh->MarkChanged();
+    out[cell] = std::move(p.mesh);
+  }
+  return out;
+}
+
+}  // namespace
+
 int RenderSystem::BuildStaticBatches() {
+  staticPending_ = false;
   // Group by materials, shadow flags, layer and a 64 m cell (so culling still works on maps).
   struct Key {
     std::vector<Material*> mats;
     bool cast, receive;
     int layer;
-    int cx, cz;
+    CellKey cell;
     float lod;
     bool operator<(const Key& o) const {
-      return std::tie(mats, cast, receive, layer, cx, cz, lod) < std::tie(o.mats, o.cast, o.receive, o.layer, o.cx, o.cz, o.lod);
+      return std::tie(mats, cast, receive, layer, cell, lod) < std::tie(o.mats, o.cast, o.receive, o.layer, o.cell, o.lod);
     }
   };
-  std::map<Key, std::vector<MeshRenderer*>> groups;
+  struct Member {
+    MeshRenderer* renderer;
+    const Mesh* mesh;
+    Mat4 transform;
+    bool piece;
+  };
+  std::map<Key, std::vector<Member>> groups;
+  std::vector<std::unique_ptr<Mesh>> pieces;
   for (MeshRenderer* r : renderers_) {
-    if (!r->isStatic || r->batched || !r->mesh) continue;
-    Vec3 c = r->WorldBounds().Center();
-    Key k{r->materials, r->castShadows, r->receiveShadows, r->node()->layer,
-          static_cast<int>(std::floor(c.x / 64.0f)), static_cast<int>(std::floor(c.z / 64.0f)), r->lodDistance};
-    groups[k].push_back(r);
+    // A renderer with its own property block draws what the shared materials alone cannot.
+    if (!r->isStatic || r->batched || !r->mesh || r->mesh->indices.empty() || r->HasAnyPropertyBlock()) continue;
+    const Bounds wb = r->WorldBounds();
+    Key k{r->materials, r->castShadows, r->receiveShadows, r->node()->layer, CellOf(wb.Center()), r->lodDistance};
+    if (wb.Size().x <= 1.5f * kBatchCell && wb.Size().z <= 1.5f * kBatchCell) {
+      groups[k].push_back({r, r->mesh, r->node()->LocalToWorld(), false});
+      continue;
+    }
+    auto world = Mesh::Combine({{r->mesh, r->node()->LocalToWorld(), 0}});
+    for (auto& [cell, piece] : SplitByCell(*world)) {
+      k.cell = cell;
+      groups[k].push_back({r, piece.get(), Mat4(1.0f), true});
+      pieces.push_back(std::move(piece));
+    }
   }
   int made = 0;
   for (auto& [k, members] : groups) {
-    if (members.size() < 2) continue;
+    if (members.size() < 2 && !members.front().piece) continue;
     std::vector<Mesh::Part> parts;
-    for (MeshRenderer* r : members) parts.push_back({r->mesh, r->node()->LocalToWorld(), 0});
     auto b = std::make_unique<StaticBatch>();
+    for (const Member& m : members) {
+      parts.push_back({m.mesh, m.transform, 0});
+      if (std::find(b->sources.begin(), b->sources.end(), m.renderer) == b->sources.end()) b->sources.push_back(m.renderer);
+    }
     b->mesh = Mesh::Combine(parts);
     b->materials = k.mats;
-    b->sources = members;
     b->castShadows = k.cast;
     b->receiveShadows = k.receive;
     b->layer = k.layer;
     b->lodDistance = k.lod;
-    for (MeshRenderer* r : members) r->batched = true;
+    for (MeshRenderer* r : b->sources) r->batched = true;
     batches_.push_back(std::move(b));
     ++made;
   }
@@ -347,7 +435,8 @@ void RenderSystem::CollectDraws(const Camera& cam, std::vector<DrawItem>& out, b
       continue;
     }
     r->drawnFrame = engine_.time.frameCount;
-    push(r->mesh, r->materials, r, r->node()->LocalToWorld(), r->receiveShadows, dist);
+    const bool far = r->farMesh && r->farDistance > 0 && dist > r->farDistance * quality.lodBias;
+    push(far ? r->farMesh : r->mesh, r->materials, r, r->node()->LocalToWorld(), r->receiveShadows, dist);
   }
   for (auto& b : batches_) {
     if (shadowPass && !b->castShadows) continue;

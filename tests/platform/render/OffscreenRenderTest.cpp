@@ -135,6 +135,7 @@ TEST_F(OffscreenRenderTest, ReadPixelsClampsARectangleOutsideTheTarget) {
 
 TEST_F(OffscreenRenderTest, StaticBatchDrawsTheSameImageWithFewerDrawCalls) {
   rs.quality.shadows = false;
+  rs.autoBatch = false;  // the first picture is of the renderers on their own
   Camera* cam = MakeCamera(Vec3(2, 2, -6), LookRotation(Vec3(0, -2, 6)));
   Material* m = MakeMaterial(Color(0.2f, 0.7f, 0.3f, 1));
   for (int i = 0; i < 9; ++i) MakeBox(Vec3((i % 3) + 1.0f, 0, (i / 3) * 1.5f), Vec3(0.6f), m)->isStatic = true;
