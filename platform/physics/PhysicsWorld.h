@@ -42,6 +42,9 @@ class PhysicsWorld : public EngineSystem {
   void SetGravity(const Vec3& g);
   /// Solver iterations of contacts and of joints without an override (default 10).
   int solverIterations() const;
+  /// Joints Bullet solves in a step: a joint between two resting bodies (a hidden ragdoll's)
+  /// is parked outside it.
+  int SolvedJointCount() const;
   void SetSolverIterations(int n);
 
   /// Whether colliders on layers a and b (0..31) touch each other (all pairs do by default).
@@ -93,6 +96,8 @@ class PhysicsWorld : public EngineSystem {
   void WriteBack();
   void ReportContacts();
   static void PushFrames(Joint* j);
+  /// Hands a built joint the iteration count of its bodies (or its own); records them as applied.
+  void ApplyIterations(Joint* j);
   void DropConstraint(Joint* j);
   /// Takes a collider out of its Bullet object (own, merged static or a body's compound).
   void Unplace(Collider* c);

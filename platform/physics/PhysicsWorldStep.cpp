@@ -81,8 +81,12 @@ void PhysicsWorld::PreStep(float dt) {
       }
       rb->activate(true);
     }
-    if (std::max(b->solverIterations, b->solverVelocityIterations) != b->appliedIterations_)
-      for (Joint* j : b->joints_) MarkDirty(j);
+    // A new iteration count goes to the built joints as it is: nothing is rebuilt or re-anchored,
+    // so a body may change it every step (a remote bike far from the viewer rides lighter).
+    if (std::max(b->solverIterations, b->solverVelocityIterations) != b->appliedIterations_) {
+      for (Joint* j : b->joints_) ApplyIterations(j);
+      b->appliedIterations_ = std::max(b->solverIterations, b->solverVelocityIterations);
+    }
   }
   if (pending_) Flush();
 
@@ -100,6 +104,17 @@ void PhysicsWorld::PreStep(float dt) {
     }
     const bool asleep = rb->getActivationState() == DISABLE_SIMULATION;
     if (inert != asleep) rb->forceActivationState(inert ? DISABLE_SIMULATION : DISABLE_DEACTIVATION);
+  }
+  auto resting = [](const RigidBody* b) {
+    return !b || !b->body_ || b->body_->getActivationState() == DISABLE_SIMULATION;
+  };
+  for (Joint* j : im.joints) {
+    if (!j->constraint_) continue;
+    const bool idle = resting(j->bodyA_) && resting(j->bodyB_);
+    if (idle == j->parked_) continue;
+    j->parked_ = idle;
+    if (idle) im.world->removeConstraint(j->constraint_);
+    else im.world->addConstraint(j->constraint_, !j->enableCollision);
   }
 
   for (RigidBody* b : im.bodies) {
