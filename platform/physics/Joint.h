@@ -77,9 +77,6 @@ class Joint : public Component {
   bool reaim_ = false;
   bool dirty_ = true;
   bool inWorld_ = false;
-  // Taken out of Bullet's constraint list while both bodies rest (a hidden ragdoll's joints):
-  // Bullet looks for each island's constraints through the whole list, every step.
-  bool parked_ = false;
 };
 
 }  // namespace zel

@@ -160,7 +160,6 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
     }
 }
 
-int PhysicsWorld::SolvedJointCount() const { return impl_->world->getNumConstraints(); }
 int PhysicsWorld::solverIterations() const { return impl_->world->getSolverInfo().m_numIterations; }
 void PhysicsWorld::SetSolverIterations(int n) {
   impl_->world->getSolverInfo().m_numIterations = std::max(1, n);

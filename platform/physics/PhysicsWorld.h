@@ -42,9 +42,6 @@ class PhysicsWorld : public EngineSystem {
   void SetGravity(const Vec3& g);
   /// Solver iterations of contacts and of joints without an override (default 10).
   int solverIterations() const;
-  /// Joints Bullet solves in a step: a joint between two resting bodies (a hidden ragdoll's)
-  /// is parked outside it.
-  int SolvedJointCount() const;
   void SetSolverIterations(int n);
 
   /// Whether colliders on layers a and b (0..31) touch each other (all pairs do by default).

@@ -264,7 +264,6 @@ void PhysicsWorld::Flush() {
     j->Update();
     j->reaim_ = false;
     w.addConstraint(j->constraint_, !j->enableCollision);
-    j->parked_ = false;
     ba.activate(true);
     if (bb) bbt.activate(true);
   }

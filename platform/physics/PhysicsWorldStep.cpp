@@ -105,17 +105,6 @@ void PhysicsWorld::PreStep(float dt) {
     const bool asleep = rb->getActivationState() == DISABLE_SIMULATION;
     if (inert != asleep) rb->forceActivationState(inert ? DISABLE_SIMULATION : DISABLE_DEACTIVATION);
   }
-  auto resting = [](const RigidBody* b) {
-    return !b || !b->body_ || b->body_->getActivationState() == DISABLE_SIMULATION;
-  };
-  for (Joint* j : im.joints) {
-    if (!j->constraint_) continue;
-    const bool idle = resting(j->bodyA_) && resting(j->bodyB_);
-    if (idle == j->parked_) continue;
-    j->parked_ = idle;
-    if (idle) im.world->removeConstraint(j->constraint_);
-    else im.world->addConstraint(j->constraint_, !j->enableCollision);
-  }
 
   for (RigidBody* b : im.bodies) {
     btRigidBody* rb = b->body_;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <array>
 #include <map>
+#include <set>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -27,6 +29,8 @@ struct RenderSystem::StaticBatch {
   bool receiveShadows = true;
   int layer = 0;
   float lodDistance = 0;
+  // A patch of a wide mesh: a coarser copy drawn far off (null: none).
+  std::unique_ptr<Mesh> far;
 };
 
 namespace {
@@ -253,7 +257,9 @@ std::unique_ptr<Texture> RenderSystem::ReadTarget(RenderTexture* rt) {
 
 void RenderSystem::Add(MeshRenderer* r) {
   if (std::find(renderers_.begin(), renderers_.end(), r) == renderers_.end()) renderers_.push_back(r);
-  staticPending_ = staticPending_ || r->isStatic;
+  // Its fields may still change before the frame (isStatic set after enabling): the next
+  // Render() looks.
+  staticPending_ = true;
 }
 void RenderSystem::Remove(MeshRenderer* r) {
   Erase(renderers_, r);
@@ -286,6 +292,11 @@ void RenderSystem::DropBatchOf(MeshRenderer* r) {
 namespace {
 
 constexpr float kBatchCell = 64.0f;
+// A patch of a wide mesh whose centre is farther than this (times the level-of-detail factor) is
+// drawn with its vertices on a 4 m grid: a terrain's 2 m cells are a pixel or two deep there.
+constexpr float kPatchFar = 150.0f;
+constexpr float kPatchFarStep = 4.0f;
+constexpr float kPatchSkirt = 1.0f;
 
 struct CellKey {
   int cx, cz;
@@ -332,6 +343,81 @@ std::map<CellKey, std::unique_ptr<Mesh>> SplitByCell(const Mesh& m) {
     p.mesh->MarkChanged();
     out[cell] = std::move(p.mesh);
   }
+  return out;
+}
+
+// A coarser copy of a patch of a fine mesh (a terrain): every vertex goes to the one nearest the
+// corner of its `step` square (world-aligned, so neighbouring patches agree), triangles that
+// collapse are dropped. Edges that border another patch get a skirt hanging `skirt` metres down,
+// both sides, so no crack opens where a fine patch meets a coarse one.
+std::unique_ptr<Mesh> Coarsen(const Mesh& m, float step, float skirt) {
+  auto out = std::make_unique<Mesh>();
+  std::map<std::pair<int, int>, uint32_t> rep;  // cluster -> vertex of `m`
+  std::vector<std::pair<int, int>> cluster(m.vertices.size());
+  for (size_t v = 0; v < m.vertices.size(); ++v) {
+    const Vec3& p = m.vertices[v].position;
+    std::pair<int, int> c{static_cast<int>(std::floor(p.x / step + 0.5f)), static_cast<int>(std::floor(p.z / step + 0.5f))};
+    cluster[v] = c;
+    auto [it, added] = rep.try_emplace(c, static_cast<uint32_t>(v));
+    auto d = [&](uint32_t i) {
+      return glm::length(Vec2(m.vertices[i].position.x - c.first * step, m.vertices[i].position.z - c.second * step));
+    };
+    if (!added && d(static_cast<uint32_t>(v)) < d(it->second)) it->second = static_cast<uint32_t>(v);
+  }
+  std::map<uint32_t, uint32_t> remap;
+  auto vertex = [&](uint32_t v) {
+    uint32_t r = rep[cluster[v]];
+    auto [it, added] = remap.try_emplace(r, static_cast<uint32_t>(out->vertices.size()));
+    if (added) out->vertices.push_back(m.vertices[r]);
+    return it->second;
+  };
+  const size_t slots = m.SubMeshCount();
+  std::vector<std::vector<uint32_t>> bySlot(slots);
+  std::map<std::pair<uint32_t, uint32_t>, int> edges;  // undirected edge -> uses
+  for (size_t s = 0; s < slots; ++s) {
+    SubMesh sm = m.GetSubMesh(s);
+    for (size_t k = sm.firstIndex; k + 3 <= size_t{sm.firstIndex} + sm.indexCount && k + 3 <= m.indices.size(); k += 3) {
+      const uint32_t a = vertex(m.indices[k]), b = vertex(m.indices[k + 1]), c = vertex(m.indices[k + 2]);
+      if (a == b || b == c || a == c) continue;
+      bySlot[s].insert(bySlot[s].end(), {a, b, c});
+    }
+  }
+  // Two fine triangles can collapse onto the same coarse one: keep it once.
+  std::set<std::array<uint32_t, 3>> kept;
+  for (auto& list : bySlot) {
+    std::vector<uint32_t> unique;
+    for (size_t k = 0; k + 3 <= list.size(); k += 3) {
+      std::array<uint32_t, 3> key{list[k], list[k + 1], list[k + 2]};
+      std::sort(key.begin(), key.end());
+      if (!kept.insert(key).second) continue;
+      unique.insert(unique.end(), list.begin() + static_cast<long>(k), list.begin() + static_cast<long>(k) + 3);
+      for (int e = 0; e < 3; ++e) {
+        uint32_t p = list[k + e], q = list[k + (e + 1) % 3];
+        ++edges[{std::min(p, q), std::max(p, q)}];
+      }
+    }
+    list = std::move(unique);
+  }
+  // Skirts along the border (edges of one triangle), in slot 0.
+  for (const auto& [e, uses] : edges) {
+    if (uses != 1) continue;
+    Vertex lo0 = out->vertices[e.first], lo1 = out->vertices[e.second];
+    lo0.position.y -= skirt;
+    lo1.position.y -= skirt;
+    const uint32_t d0 = static_cast<uint32_t>(out->vertices.size());
+    out->vertices.push_back(lo0);
+    out->vertices.push_back(lo1);
+    bySlot[0].insert(bySlot[0].end(), {e.first, e.second, d0, d0, e.second, d0 + 1,  // one side
+                                       e.second, e.first, d0, e.second, d0, d0 + 1});  // the other
+  }
+  std::vector<SubMesh> subs(slots);
+  for (size_t s = 0; s < slots; ++s) {
+    subs[s].firstIndex = static_cast<unsigned>(out->indices.size());
+    subs[s].indexCount = static_cast<unsigned>(bySlot[s].size());
+    out->indices.insert(out->indices.end(), bySlot[s].begin(), bySlot[s].end());
+  }
+  if (slots > 1) out->submeshes = subs;
+  out->MarkChanged();
   return out;
 }
 
@@ -384,6 +470,11 @@ int RenderSystem::BuildStaticBatches() {
       if (std::find(b->sources.begin(), b->sources.end(), m.renderer) == b->sources.end()) b->sources.push_back(m.renderer);
     }
     b->mesh = Mesh::Combine(parts);
+    if (members.size() == 1 && members.front().piece) {
+      auto far = Coarsen(*b->mesh, kPatchFarStep, kPatchSkirt);
+      // Only worth it where the cells are finer than the far grid.
+      if (far->TriangleCount() * 2 < b->mesh->TriangleCount()) b->far = std::move(far);
+    }
     b->materials = k.mats;
     b->castShadows = k.cast;
     b->receiveShadows = k.receive;
@@ -445,7 +536,8 @@ void RenderSystem::CollectDraws(const Camera& cam, std::vector<DrawItem>& out, b
       if (!shadowPass) ++stats_.culled;
       continue;
     }
-    push(b->mesh.get(), b->materials, nullptr, Mat4(1.0f), b->receiveShadows, dist);
+    const bool far = b->far && dist > kPatchFar * quality.lodBias;
+    push(far ? b->far.get() : b->mesh.get(), b->materials, nullptr, Mat4(1.0f), b->receiveShadows, dist);
   }
   std::sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
     bool ta = a.material->blend != BlendMode::Opaque, tb = b.material->blend != BlendMode::Opaque;

@@ -113,7 +113,8 @@ class RenderSystem : public EngineSystem {
   /// Merges static renderers sharing a material into batch meshes in 64 m cells; a static mesh
   /// wider than a cell and a half (a terrain) is cut into per-cell patches. Returns the batch count.
   int BuildStaticBatches();
-  /// Render() merges static renderers added since the last frame before drawing.
+  /// Render() merges static renderers added since the last frame before drawing (with a window:
+  /// headless nothing is drawn, so nothing is merged).
   bool autoBatch = true;
   /// Draw calls, culled renderers of the last frame.
   const RenderStats& stats() const { return stats_; }

@@ -61,33 +61,6 @@ TEST_F(JointTest, IterationsChangedEveryStepKeepTheWheelOnItsAxle) {
   EXPECT_LT(glm::length(InFrame(b, b.rear) - rest), 0.02f);
 }
 
-TEST_F(JointTest, JointsOfRestingBodiesLeaveTheSolverAndHoldAgainWhenTheyMove) {
-  // A hidden ragdoll: kinematic bodies without colliders, joined; Bullet need not see the joint.
-  Floor();
-  Bike moving = MakeBike({5, 0, 0});
-  RigidBody* upper = Body("Upper", {0, 2, 0}, 1.0f);
-  RigidBody* lower = Body("Lower", {0, 1.5f, 0}, 1.0f, upper->node());
-  upper->isKinematic = lower->isKinematic = true;
-  auto* joint = lower->node()->AddComponent<HingeJoint>();
-  joint->connectedBody = upper;
-  joint->anchor = {0, 0.25f, 0};
-  auto& world = engine.GetSystem<PhysicsWorld>();
-  Steps(2);
-  ASSERT_TRUE(joint->IsBuilt());
-  EXPECT_EQ(world.SolvedJointCount(), 2) << "the bike's two hinges only";
-  // Given colliders and let go, the pair falls as one: the joint is solved again.
-  upper->node()->AddComponent<SphereCollider>()->radius = 0.1f;
-  lower->node()->AddComponent<SphereCollider>()->radius = 0.1f;
-  upper->SetKinematic(false);
-  lower->SetKinematic(false);
-  Steps(1);
-  EXPECT_EQ(world.SolvedJointCount(), 3);
-  Steps(20);
-  EXPECT_LT(upper->node()->Position().y, 1.9f) << "falling";
-  EXPECT_NEAR(glm::distance(upper->node()->Position(), lower->node()->Position()), 0.5f, 0.03f);
-  (void)moving;
-}
-
 TEST_F(JointTest, HingeKeepsTheWheelOnItsAxleWhileItIsDriven) {
   Floor();
   Bike b = MakeBike({0, 0, 0});

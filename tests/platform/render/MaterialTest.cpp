@@ -185,7 +185,7 @@ std::unique_ptr<Mesh> Ground(int cells, float step) {
 TEST_F(MaterialTest, AWideStaticMeshIsCutIntoPatchesThatCullOnTheirOwn) {
   auto& rs = engine.GetSystem<RenderSystem>();
   Material grass, road;
-  auto ground = Ground(32, 8.0f);  // 256 m a side: 4 x 4 patches of 64 m
+  auto ground = Ground(128, 2.0f);  // 256 m a side in 2 m cells: 4 x 4 patches of 64 m
   Node* n = engine.CreateNode("Terrain");
   auto* r = n->AddComponent<MeshRenderer>();
   r->mesh = ground.get();
@@ -197,8 +197,9 @@ TEST_F(MaterialTest, AWideStaticMeshIsCutIntoPatchesThatCullOnTheirOwn) {
   auto* cam = camNode->AddComponent<Camera>();
   camNode->SetPosition(Vec3(0, 2, -300));
   std::vector<RenderSystem::DrawItem> items;
-  // From south of the ground looking north everything is in view: every triangle once, each patch
-  // with both slots and their materials.
+  // From south of the ground looking north everything is in view; with the level of detail
+  // pushed far out, every triangle is drawn once, each patch with both slots and their materials.
+  rs.quality.lodBias = 100;
   rs.CollectDraws(*cam, items);
   size_t triangles = 0;
   for (auto& it : items) {
@@ -208,6 +209,26 @@ TEST_F(MaterialTest, AWideStaticMeshIsCutIntoPatchesThatCullOnTheirOwn) {
   }
   EXPECT_EQ(items.size(), 32u);
   EXPECT_EQ(triangles, ground->TriangleCount());
+  // At the usual bias the patches are 170 m off and more: drawn on a 4 m grid, a quarter of the
+  // triangles (and skirts), covering the ground exactly once, no hole and no overlap.
+  rs.quality.lodBias = 1;
+  rs.CollectDraws(*cam, items);
+  EXPECT_EQ(items.size(), 32u);
+  triangles = 0;
+  double area = 0;
+  for (auto& it : items) {
+    const Mesh& m = *it.mesh;
+    SubMesh sm = m.GetSubMesh(it.slot);
+    triangles += sm.indexCount / 3;
+    for (size_t k = sm.firstIndex; k + 3 <= size_t{sm.firstIndex} + sm.indexCount; k += 3) {
+      Vec3 a = m.vertices[m.indices[k]].position, b = m.vertices[m.indices[k + 1]].position,
+           c = m.vertices[m.indices[k + 2]].position;
+      if (a.y < -0.5f || b.y < -0.5f || c.y < -0.5f) continue;  // a skirt
+      area += std::fabs(glm::cross(b - a, c - a).y) / 2;
+    }
+  }
+  EXPECT_LT(triangles, ground->TriangleCount() / 2);
+  EXPECT_NEAR(area, 256.0 * 256.0, 1.0);
   // Standing in the south row looking south, only patches of that row are left.
   camNode->SetPositionAndRotation(Vec3(0, 2, -100), AngleAxis(180, kUp));
   rs.CollectDraws(*cam, items);
@@ -220,7 +241,7 @@ TEST_F(MaterialTest, AWideStaticMeshIsCutIntoPatchesThatCullOnTheirOwn) {
   EXPECT_FALSE(r->batched);
 }
 
-TEST_F(MaterialTest, StaticBatchesLeaveRenderersWithPropertyBlocksAndFormBeforeTheFirstFrame) {
+TEST_F(MaterialTest, StaticBatchesLeaveRenderersWithPropertyBlocksOnTheirOwn) {
   auto& rs = engine.GetSystem<RenderSystem>();
   Material m;
   auto box = Mesh::Box(Vec3(1));
@@ -237,8 +258,7 @@ TEST_F(MaterialTest, StaticBatchesLeaveRenderersWithPropertyBlocksAndFormBeforeT
   MaterialPropertyBlock tint;
   tint.SetColor("_Color", Color(1, 0, 0, 1));
   rs3[2]->SetPropertyBlock(tint);
-  // Render() merges what arrived; headless it draws nothing but the batches are made all the same.
-  rs.Render(engine);
+  EXPECT_EQ(rs.BuildStaticBatches(), 1);
   EXPECT_TRUE(rs3[0]->batched);
   EXPECT_TRUE(rs3[1]->batched);
   EXPECT_FALSE(rs3[2]->batched) << "its own colour would be lost in a batch";
