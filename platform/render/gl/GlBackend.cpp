@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <string>
 #include <unordered_map>
 
@@ -57,6 +60,7 @@ struct GlDevice {
   bool fontTried = false;
   // The previous frame's end: a frame is not handed over before the one before it is drawn.
   GLsync lastFrame = nullptr;
+  int framesSinceTrim = 0;
 };
 GlDevice* g_device = nullptr;
 
@@ -754,6 +758,15 @@ void GlBackend::Present() {
     glDeleteSync(g_device->lastFrame);
   }
   g_device->lastFrame = now;
+#ifdef __GLIBC__
+  // The software renderer frees most of what a busy frame took, but glibc keeps freed heap pages
+  // mapped: hand them back every few seconds, so a frame of a wide view (the crash camera over a
+  // map) does not hold its memory for the rest of the ride.
+  if (++g_device->framesSinceTrim >= 300) {
+    g_device->framesSinceTrim = 0;
+    malloc_trim(0);
+  }
+#endif
 }
 
 }  // namespace zel
