@@ -93,6 +93,8 @@ class PhysicsWorld : public EngineSystem {
   void WriteBack();
   void ReportContacts();
   static void PushFrames(Joint* j);
+  /// Hands a built joint the iteration count of its bodies (or its own); records them as applied.
+  void ApplyIterations(Joint* j);
   void DropConstraint(Joint* j);
   /// Takes a collider out of its Bullet object (own, merged static or a body's compound).
   void Unplace(Collider* c);

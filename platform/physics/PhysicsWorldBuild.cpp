@@ -260,13 +260,7 @@ void PhysicsWorld::Flush() {
     j->bodyB_ = bb;
     a->joints_.push_back(j);
     if (bb) bb->joints_.push_back(j);
-    int n = j->solverIterations;
-    if (n <= 0)
-      n = std::max({a->solverIterations, a->solverVelocityIterations, bb ? bb->solverIterations : 0,
-                    bb ? bb->solverVelocityIterations : 0});
-    a->appliedIterations_ = std::max(a->solverIterations, a->solverVelocityIterations);
-    if (bb) bb->appliedIterations_ = std::max(bb->solverIterations, bb->solverVelocityIterations);
-    j->constraint_->setOverrideNumSolverIterations(n > solverIterations() ? n : -1);
+    ApplyIterations(j);
     j->Update();
     j->reaim_ = false;
     w.addConstraint(j->constraint_, !j->enableCollision);
@@ -275,6 +269,19 @@ void PhysicsWorld::Flush() {
   }
   im.dirtyJoints.clear();
   im.graveyard.clear();
+}
+
+void PhysicsWorld::ApplyIterations(Joint* j) {
+  RigidBody* a = j->bodyA_;
+  RigidBody* b = j->bodyB_;
+  if (!j->constraint_ || !a) return;
+  int n = j->solverIterations;
+  if (n <= 0)
+    n = std::max({a->solverIterations, a->solverVelocityIterations, b ? b->solverIterations : 0,
+                  b ? b->solverVelocityIterations : 0});
+  a->appliedIterations_ = std::max(a->solverIterations, a->solverVelocityIterations);
+  if (b) b->appliedIterations_ = std::max(b->solverIterations, b->solverVelocityIterations);
+  j->constraint_->setOverrideNumSolverIterations(n > solverIterations() ? n : -1);
 }
 
 void PhysicsWorld::Unplace(Collider* c) {

@@ -81,8 +81,12 @@ void PhysicsWorld::PreStep(float dt) {
       }
       rb->activate(true);
     }
-    if (std::max(b->solverIterations, b->solverVelocityIterations) != b->appliedIterations_)
-      for (Joint* j : b->joints_) MarkDirty(j);
+    // A new iteration count goes to the built joints as it is: nothing is rebuilt or re-anchored,
+    // so a body may change it every step (a remote bike far from the viewer rides lighter).
+    if (std::max(b->solverIterations, b->solverVelocityIterations) != b->appliedIterations_) {
+      for (Joint* j : b->joints_) ApplyIterations(j);
+      b->appliedIterations_ = std::max(b->solverIterations, b->solverVelocityIterations);
+    }
   }
   if (pending_) Flush();
 

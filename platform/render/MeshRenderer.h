@@ -25,7 +25,11 @@ class MeshRenderer : public Component {
   float lodDistance = 0.0f;
   /// Merged with other static renderers by RenderSystem::BuildStaticBatches (maps).
   bool isStatic = false;
-  ZEL_FIELDS(mesh, materials, castShadows, receiveShadows, lodDistance, isStatic)
+  /// A coarser mesh with the same slots drawn instead of `mesh` beyond `farDistance` times the
+  /// level-of-detail factor, metres (none or 0: always `mesh`). Culling keeps using `mesh`.
+  Mesh* farMesh = nullptr;
+  float farDistance = 0.0f;
+  ZEL_FIELDS(mesh, materials, castShadows, receiveShadows, lodDistance, isStatic, farMesh, farDistance)
   /// The engine frame in which a camera last drew it, main or shadow pass (-1: never); work on
   /// what nobody sees (a far rider's hands on the bars) may rest on it.
   long drawnFrame = -1;
@@ -43,6 +47,8 @@ class MeshRenderer : public Component {
   /// Replaces the block of a slot (-1: the whole renderer); an empty block removes it.
   void SetPropertyBlock(const MaterialPropertyBlock& block, int slot = -1);
   bool HasPropertyBlock(int slot = -1) const;
+  /// True when any slot, or the whole renderer, has a block.
+  bool HasAnyPropertyBlock() const { return !blocks_.empty(); }
   /// The block the renderer draws a slot with: the slot's own, else the renderer's (null: none).
   const MaterialPropertyBlock* EffectiveBlock(size_t slot) const;
 

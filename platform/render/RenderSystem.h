@@ -46,6 +46,7 @@ struct RenderStats {
   int shadowDrawCalls = 0;
   int culled = 0;
   int triangles = 0;
+  int shadowTriangles = 0;
 };
 
 class RenderSystem : public EngineSystem {
@@ -112,8 +113,12 @@ class RenderSystem : public EngineSystem {
 
   /// Draws one camera now (Camera::Render).
   void RenderCamera(Camera& cam);
-  /// Merges static renderers sharing a material into batch meshes; returns the batch count.
+  /// Merges static renderers sharing a material into batch meshes in 64 m cells; a static mesh
+  /// wider than a cell and a half (a terrain) is cut into per-cell patches. Returns the batch count.
   int BuildStaticBatches();
+  /// Render() merges static renderers added since the last frame before drawing (with a window:
+  /// headless nothing is drawn, so nothing is merged).
+  bool autoBatch = true;
   /// Draw calls, culled renderers of the last frame.
   const RenderStats& stats() const { return stats_; }
 
@@ -165,6 +170,7 @@ class RenderSystem : public EngineSystem {
   struct StaticBatch;
   void DropBatchOf(MeshRenderer* r);
   std::vector<std::unique_ptr<StaticBatch>> batches_;
+  bool staticPending_ = false;
   std::unique_ptr<Texture> capture_;
   bool captureRequested_ = false;
   std::vector<Weak<const Component>> holders_;
@@ -175,6 +181,10 @@ class RenderSystem : public EngineSystem {
   const Scene* lightingScene_ = nullptr;
   std::string lightingSceneName_;
   RenderStats stats_;
+  // ZEL_RENDER_STATS=N logs the triangles drawn every N frames and the most a frame has had
+  // (llvmpipe's memory follows that peak).
+  long statsEvery_ = 0;
+  int peakTriangles_ = 0;
 };
 
 /// Registers MeshRenderer, Camera, ParticleSystem, TextLabel3D and the asset loaders of meshes,

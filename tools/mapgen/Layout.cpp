@@ -16,6 +16,19 @@ json Vec(float x, float y, float z) { return Vec(V3{x, y, z}); }
 
 std::string Mat(const std::string& name) { return "materials/map/" + name + ".json"; }
 
+namespace {
+// Props seen by the dozen far off: past this distance a coarser mesh with the same slots is drawn
+// (a tree 100 m away is some 30 pixels across; llvmpipe keeps every triangle of a frame in memory).
+struct FarVersion {
+  const char* mesh;
+  const char* far;
+  float distance;
+};
+constexpr FarVersion kFar[] = {{"meshes/map/tree_round.json", "meshes/map/tree_round_far.json", 100},
+                               {"meshes/map/tree_pine.json", "meshes/map/tree_pine_far.json", 100},
+                               {"meshes/map/tyre_stack.json", "meshes/map/tyre_stack_far.json", 60}};
+}  // namespace
+
 json Renderer(const std::string& mesh, const std::vector<std::string>& materials, bool isStatic, bool castShadows,
               float lodDistance) {
   json m = json::array();
@@ -24,6 +37,11 @@ json Renderer(const std::string& mesh, const std::vector<std::string>& materials
   if (isStatic) r["isStatic"] = true;
   if (!castShadows) r["castShadows"] = false;
   if (lodDistance > 0) r["lodDistance"] = lodDistance;
+  for (const FarVersion& f : kFar)
+    if (mesh == f.mesh) {
+      r["farMesh"] = f.far;
+      r["farDistance"] = f.distance;
+    }
   return r;
 }
 

@@ -57,7 +57,8 @@ json TerrainNode(const HeightField& hf, const std::vector<int>& cellSlots, const
         {"depth", hf.depth},
         {"size", Vec(hf.spacing * (hf.width - 1), 0, hf.spacing * (hf.depth - 1))},
         {"heights", heights}},
-       {{"type", "MeshRenderer"}, {"materials", mats}, {"castShadows", false}},
+       // Static: the renderer cuts it into 64 m patches, so what is behind the camera is not drawn.
+       {{"type", "MeshRenderer"}, {"materials", mats}, {"castShadows", false}, {"isStatic", true}},
        {{"type", "TerrainSurface"}, {"cellSlots", cellSlots}, {"uvScale", 0.25}, {"drawOffset", R(drawOffset)}}});
   return n;
 }

@@ -18,7 +18,11 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 
 namespace Zelvarra {
 
@@ -165,11 +169,39 @@ zel::Routine ZelController::ChangeCurrentGear() {
 
 void ZelController::OnFixedUpdate() {
   if (!rb) return;
+  if (!localplayer) ChooseRemoteDetail();
+  else if (light_) SetLightPhysics(false);
+  ++probeStep_;
   PhysicsStep(time().deltaTime);
 }
 
-bool ZelController::GroundProbe(zel::Node* wheel, float length) const {
-  return engine().GetSystem<zel::PhysicsWorld>().Raycast(wheel->Position(), Vec3(0, -1, 0), length, kProbeLayers);
+bool ZelController::GroundProbe(zel::Node* wheel, float length, int slot) {
+  bool& hit = probeHit_[slot];
+  if (light_ && (probeStep_ & 1u)) return hit;
+  hit = engine().GetSystem<zel::PhysicsWorld>().Raycast(wheel->Position(), Vec3(0, -1, 0), length, kProbeLayers);
+  return hit;
+}
+
+void ZelController::ChooseRemoteDetail() {
+  if (detailCountdown_-- > 0) return;
+  detailCountdown_ = 25;
+  const zel::Node* viewer = nullptr;
+  if (auto* rs = engine().FindSystem<zel::RenderSystem>(); rs && rs->MainCamera()) viewer = rs->MainCamera()->node();
+  if (!viewer)
+    if (auto* audio = engine().FindSystem<zel::AudioSystem>(); audio && audio->listener()) viewer = audio->listener()->node();
+  const float d = viewer ? glm::distance(viewer->Position(), t->Position()) : kFarRemote + 1.0f;
+  if (!light_ && d > kFarRemote) SetLightPhysics(true);
+  else if (light_ && d < kNearRemote) SetLightPhysics(false);
+}
+
+void ZelController::SetLightPhysics(bool light) {
+  // Far off, a softer hinge shows as nothing; the island's solver runs half the iterations.
+  light_ = light;
+  const int n = light ? engine().GetSystem<zel::PhysicsWorld>().solverIterations() : 20;
+  fwrb->solverIterations = n;
+  rwrb->solverIterations = n;
+  if (fwjoint->connectedBody) fwjoint->connectedBody->solverIterations = n;
+  if (rwjoint->connectedBody) rwjoint->connectedBody->solverIterations = n;
 }
 
 void ZelController::PhysicsStep(float dt) {
@@ -292,13 +324,13 @@ float ZelController::MeasurePitch() {
 }
 
 void ZelController::FrontSideGrip() {
-  if (!GroundProbe(tfw, 1.4f * fwheelRadius)) return;
+  if (!GroundProbe(tfw, 1.4f * fwheelRadius, 0)) return;
   const float lx = tfw->InverseTransformDirection(rb->GetPointVelocity(fwrb->position())).x;
   fwrb->AddRelativeForce(Vec3(-40.0f * Clamp(lx, -10.0f, 10.0f), 0.0f, 0.0f));
 }
 
 void ZelController::RearContact(float k90) {
-  if (!GroundProbe(trw, 1.4f * rwheelRadius)) {
+  if (!GroundProbe(trw, 1.4f * rwheelRadius, 1)) {
     // Rear wheel in the air: yaw and roll rates and sideways drift cut to a tenth, pitch free.
     Vec3 w = t->InverseTransformDirection(rb->angularVelocity());
     rb->SetAngularVelocity(t->TransformDirection(Vec3(w.x, 0.1f * w.y, 0.1f * w.z)));
@@ -369,7 +401,7 @@ void ZelController::WheelieDrive(float V, float brake, float steer) {
     const float f = maxspeed == 0.0f ? 0.0f : Clamp01(speedKmh / maxspeed);
     wheeliePowerA = (0.5f + 0.5f * (1.0f - f)) * in_acceleration * wheeliePowerB *
                     WheeliePitchShare(wheeliePitchCurve, wheelieAngle);
-    if (GroundProbe(tfw, 1.2f * fwheelRadius)) wheeliePowerA = 2.0f * wheeliePowerA;
+    if (GroundProbe(tfw, 1.2f * fwheelRadius, 2)) wheeliePowerA = 2.0f * wheeliePowerA;
     rb->AddTorque(-t->Right() * wheeliePowerA, ForceMode::Acceleration);
     rb->AddTorque(kUp * (in_steering * steer), ForceMode::Acceleration);
     rb->SetVelocity(zel::AngleAxis(0.1f * in_steering, kUp) * rb->velocity());

@@ -165,6 +165,15 @@ class ZelController : public zel::Behaviour {
   /// Gears a bike may have: the gear labels' table holds this many.
   static constexpr int kMaxGears = 8;
 
+  /// A remote bike farther than this from the viewer (the main camera, else the audio listener;
+  /// neither: every remote bike) rides with light physics: its wheel hinges at the world's
+  /// iteration count instead of 20 and its ground probes every other step. Back to full detail
+  /// inside kNearRemote. A local bike always rides with full detail.
+  static constexpr float kFarRemote = 60.0f;
+  static constexpr float kNearRemote = 50.0f;
+  /// True while this (remote) bike rides with light physics.
+  bool lightPhysics() const { return light_; }
+
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
@@ -232,8 +241,17 @@ class ZelController : public zel::Behaviour {
   void UpdateWheelieState();
   bool IsStuck() const;
   void CheckStuck(float dt);
-  bool GroundProbe(zel::Node* wheel, float length) const;
+  /// `slot` names the call site (0 front, 1 rear, 2 front in a wheelie): with light physics a
+  /// probe is cast every other step and its last answer used in between.
+  bool GroundProbe(zel::Node* wheel, float length, int slot);
   void SpinRemoteWheels();
+  /// Light or full physics for a remote bike by its distance from the viewer, re-checked twice a second.
+  void ChooseRemoteDetail();
+  void SetLightPhysics(bool light);
+  bool light_ = false;
+  int detailCountdown_ = 0;
+  unsigned probeStep_ = 0;
+  bool probeHit_[3] = {true, true, true};
 };
 
 }  // namespace Zelvarra

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <string>
 #include <unordered_map>
 
@@ -55,6 +58,9 @@ struct GlDevice {
   int shadowSize = 0;
   std::unique_ptr<Font> font;
   bool fontTried = false;
+  // The previous frame's end: a frame is not handed over before the one before it is drawn.
+  GLsync lastFrame = nullptr;
+  int framesSinceTrim = 0;
 };
 GlDevice* g_device = nullptr;
 
@@ -391,6 +397,7 @@ struct GlBackend::Impl {
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(sm.firstIndex * sizeof(uint32_t)));
       ++rs.stats_.shadowDrawCalls;
+      rs.stats_.shadowTriangles += static_cast<int>(sm.indexCount / 3);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
@@ -740,6 +747,26 @@ void GlBackend::ReadPixels(RenderTexture* src, Texture& dst, int x, int y, int w
   dst.Apply();
 }
 
-void GlBackend::Present() { SDL_GL_SwapWindow(g_device->window); }
+void GlBackend::Present() {
+  SDL_GL_SwapWindow(g_device->window);
+  // At most one frame waits behind the one being drawn. A software renderer (llvmpipe) keeps
+  // every queued frame's binned triangles; a rasteriser starved on a loaded machine let dozens
+  // queue up, some 100 MiB that the allocator then kept.
+  GLsync now = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (g_device->lastFrame) {
+    glClientWaitSync(g_device->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+    glDeleteSync(g_device->lastFrame);
+  }
+  g_device->lastFrame = now;
+#ifdef __GLIBC__
+  // The software renderer frees most of what a busy frame took, but glibc keeps freed heap pages
+  // mapped: hand them back every few seconds, so a frame of a wide view (the crash camera over a
+  // map) does not hold its memory for the rest of the ride.
+  if (++g_device->framesSinceTrim >= 300) {
+    g_device->framesSinceTrim = 0;
+    malloc_trim(0);
+  }
+#endif
+}
 
 }  // namespace zel

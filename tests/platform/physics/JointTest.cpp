@@ -43,6 +43,24 @@ class JointTest : public PhysicsTest {
   }
 };
 
+TEST_F(JointTest, IterationsChangedEveryStepKeepTheWheelOnItsAxle) {
+  // A remote bike far off rides with fewer iterations and back again: the joint takes the new
+  // count as it stands, so switching holds the wheel where it was.
+  Floor();
+  Bike b = MakeBike({0, 0, 0});
+  Steps(25);
+  const Vec3 rest = InFrame(b, b.rear);
+  for (int i = 0; i < 150; ++i) {
+    const int n = i % 2 ? 20 : 6;
+    b.front->solverIterations = b.rear->solverIterations = b.frame->solverIterations = n;
+    b.rear->AddTorque(b.frame->node()->Right() * 60.0f);
+    Steps(1);
+    ASSERT_TRUE(b.rearJoint->IsBuilt());
+  }
+  EXPECT_GT(glm::length(b.frame->velocity()), 2.0f);
+  EXPECT_LT(glm::length(InFrame(b, b.rear) - rest), 0.02f);
+}
+
 TEST_F(JointTest, HingeKeepsTheWheelOnItsAxleWhileItIsDriven) {
   Floor();
   Bike b = MakeBike({0, 0, 0});

@@ -159,6 +159,136 @@ TEST_F(MaterialTest, DestroyingABatchedRendererDissolvesItsBatch) {
   EXPECT_EQ(items.size(), 1u);
 }
 
+namespace {
+// A flat ground of `cells` x `cells` squares of `step` metres centred on the origin; the squares
+// alternate between sub-meshes 0 and 1 along x.
+std::unique_ptr<Mesh> Ground(int cells, float step) {
+  auto m = std::make_unique<Mesh>();
+  const float half = cells * step / 2;
+  for (int j = 0; j <= cells; ++j)
+    for (int i = 0; i <= cells; ++i) m->vertices.push_back({Vec3(i * step - half, 0, j * step - half), kUp, Vec2(0)});
+  std::vector<uint32_t> slot[2];
+  for (int j = 0; j < cells; ++j)
+    for (int i = 0; i < cells; ++i) {
+      auto v = [&](int a, int b) { return static_cast<uint32_t>((j + b) * (cells + 1) + i + a); };
+      slot[i % 2].insert(slot[i % 2].end(), {v(0, 0), v(0, 1), v(1, 0), v(1, 0), v(0, 1), v(1, 1)});
+    }
+  for (auto& s : slot) {
+    m->submeshes.push_back({static_cast<unsigned>(m->indices.size()), static_cast<unsigned>(s.size())});
+    m->indices.insert(m->indices.end(), s.begin(), s.end());
+  }
+  m->MarkChanged();
+  return m;
+}
+}  // namespace
+
+TEST_F(MaterialTest, AWideStaticMeshIsCutIntoPatchesThatCullOnTheirOwn) {
+  auto& rs = engine.GetSystem<RenderSystem>();
+  Material grass, road;
+  auto ground = Ground(128, 2.0f);  // 256 m a side in 2 m cells: 4 x 4 patches of 64 m
+  Node* n = engine.CreateNode("Terrain");
+  auto* r = n->AddComponent<MeshRenderer>();
+  r->mesh = ground.get();
+  r->materials = {&grass, &road};
+  r->isStatic = true;
+  ASSERT_EQ(rs.BuildStaticBatches(), 16);
+  EXPECT_TRUE(r->batched);
+  Node* camNode = engine.CreateNode("cam");
+  auto* cam = camNode->AddComponent<Camera>();
+  camNode->SetPosition(Vec3(0, 2, -300));
+  std::vector<RenderSystem::DrawItem> items;
+  // From south of the ground looking north everything is in view; with the level of detail
+  // pushed far out, every triangle is drawn once, each patch with both slots and their materials.
+  rs.quality.lodBias = 100;
+  rs.CollectDraws(*cam, items);
+  size_t triangles = 0;
+  for (auto& it : items) {
+    EXPECT_EQ(it.mesh->SubMeshCount(), 2u);
+    EXPECT_EQ(it.material, it.slot == 0 ? &grass : &road);
+    triangles += it.mesh->GetSubMesh(it.slot).indexCount / 3;
+  }
+  EXPECT_EQ(items.size(), 32u);
+  EXPECT_EQ(triangles, ground->TriangleCount());
+  // At the usual bias the patches are 170 m off and more: drawn on a 4 m grid, a quarter of the
+  // triangles (and skirts), covering the ground exactly once, no hole and no overlap.
+  rs.quality.lodBias = 1;
+  rs.CollectDraws(*cam, items);
+  EXPECT_EQ(items.size(), 32u);
+  triangles = 0;
+  double area = 0;
+  for (auto& it : items) {
+    const Mesh& m = *it.mesh;
+    SubMesh sm = m.GetSubMesh(it.slot);
+    triangles += sm.indexCount / 3;
+    for (size_t k = sm.firstIndex; k + 3 <= size_t{sm.firstIndex} + sm.indexCount; k += 3) {
+      Vec3 a = m.vertices[m.indices[k]].position, b = m.vertices[m.indices[k + 1]].position,
+           c = m.vertices[m.indices[k + 2]].position;
+      if (a.y < -0.5f || b.y < -0.5f || c.y < -0.5f) continue;  // a skirt
+      area += std::fabs(glm::cross(b - a, c - a).y) / 2;
+    }
+  }
+  EXPECT_LT(triangles, ground->TriangleCount() / 2);
+  EXPECT_NEAR(area, 256.0 * 256.0, 1.0);
+  // Standing in the south row looking south, only patches of that row are left.
+  camNode->SetPositionAndRotation(Vec3(0, 2, -100), AngleAxis(180, kUp));
+  rs.CollectDraws(*cam, items);
+  EXPECT_GT(items.size(), 0u);
+  EXPECT_LE(items.size(), 8u);
+  // Disabling the renderer takes every patch with it.
+  r->SetEnabled(false);
+  rs.CollectDraws(*cam, items);
+  EXPECT_TRUE(items.empty());
+  EXPECT_FALSE(r->batched);
+}
+
+TEST_F(MaterialTest, StaticBatchesLeaveRenderersWithPropertyBlocksOnTheirOwn) {
+  auto& rs = engine.GetSystem<RenderSystem>();
+  Material m;
+  auto box = Mesh::Box(Vec3(1));
+  std::vector<MeshRenderer*> rs3;
+  for (int i = 0; i < 3; ++i) {
+    Node* n = engine.CreateNode("b");
+    n->SetPosition(Vec3(i * 2.0f, 0, 5));
+    auto* r = n->AddComponent<MeshRenderer>();
+    r->mesh = box.get();
+    r->materials = {&m};
+    r->isStatic = true;
+    rs3.push_back(r);
+  }
+  MaterialPropertyBlock tint;
+  tint.SetColor("_Color", Color(1, 0, 0, 1));
+  rs3[2]->SetPropertyBlock(tint);
+  EXPECT_EQ(rs.BuildStaticBatches(), 1);
+  EXPECT_TRUE(rs3[0]->batched);
+  EXPECT_TRUE(rs3[1]->batched);
+  EXPECT_FALSE(rs3[2]->batched) << "its own colour would be lost in a batch";
+}
+
+TEST_F(MaterialTest, FarMeshIsDrawnBeyondItsDistanceTimesTheLodBias) {
+  auto& rs = engine.GetSystem<RenderSystem>();
+  auto nearMesh = Mesh::Sphere(1, 24, 12), farMesh = Mesh::Sphere(1, 6, 4);
+  Node* n = engine.CreateNode("tree");
+  auto* r = n->AddComponent<MeshRenderer>();
+  r->mesh = nearMesh.get();
+  r->farMesh = farMesh.get();
+  r->farDistance = 100;
+  Node* camNode = engine.CreateNode("cam");
+  auto* cam = camNode->AddComponent<Camera>();
+  struct Case {
+    float distance, lodBias;
+    const Mesh* want;
+  } cases[] = {{50, 1, nearMesh.get()}, {99, 1, nearMesh.get()}, {101, 1, farMesh.get()},
+               {150, 2, nearMesh.get()}, {150, 1, farMesh.get()}, {60, 0.5f, farMesh.get()}};
+  std::vector<RenderSystem::DrawItem> items;
+  for (const Case& c : cases) {
+    rs.quality.lodBias = c.lodBias;
+    n->SetPosition(Vec3(0, 0, c.distance));
+    rs.CollectDraws(*cam, items);
+    ASSERT_EQ(items.size(), 1u) << c.distance;
+    EXPECT_EQ(items[0].mesh, c.want) << c.distance << " m, bias " << c.lodBias;
+  }
+}
+
 TEST_F(MaterialTest, HeadlessRendererOpensNothingAndDropsTheOverlay) {
   auto& rs = engine.GetSystem<RenderSystem>();
   EXPECT_TRUE(rs.OpenWindow({}));

@@ -135,6 +135,7 @@ TEST_F(OffscreenRenderTest, ReadPixelsClampsARectangleOutsideTheTarget) {
 
 TEST_F(OffscreenRenderTest, StaticBatchDrawsTheSameImageWithFewerDrawCalls) {
   rs.quality.shadows = false;
+  rs.autoBatch = false;  // the first picture is of the renderers on their own
   Camera* cam = MakeCamera(Vec3(2, 2, -6), LookRotation(Vec3(0, -2, 6)));
   Material* m = MakeMaterial(Color(0.2f, 0.7f, 0.3f, 1));
   for (int i = 0; i < 9; ++i) MakeBox(Vec3((i % 3) + 1.0f, 0, (i / 3) * 1.5f), Vec3(0.6f), m)->isStatic = true;
@@ -149,6 +150,13 @@ TEST_F(OffscreenRenderTest, StaticBatchDrawsTheSameImageWithFewerDrawCalls) {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) diff += glm::length(glm::vec4(separate->GetPixel(x, y)) - glm::vec4(batched->GetPixel(x, y))) > 0.05f;
   EXPECT_LE(diff, 4);
+  // Static renderers arriving later (a map loaded) are merged by the next frame by themselves.
+  rs.autoBatch = true;
+  MeshRenderer* late[2] = {MakeBox(Vec3(1, 0, 6), Vec3(0.6f), m), MakeBox(Vec3(2, 0, 6), Vec3(0.6f), m)};
+  for (MeshRenderer* r : late) r->isStatic = true;
+  engine.Frame(1.0f / 60);
+  EXPECT_TRUE(late[0]->batched);
+  EXPECT_TRUE(late[1]->batched);
 }
 
 TEST_F(OffscreenRenderTest, ScreenTextRendersNonEmptyPixels) {

@@ -7,7 +7,9 @@
 #include "Scripts/DesafioTwin/DesafioTwin.h"
 #include "Scripts/Zelvarra/Bike/ZelFX.h"
 #include "Scripts/Zelvarra/UI/FallManager.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/physics/Contact.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "tests/Scripts/Zelvarra/Bike/BikeRig.h"
 
@@ -264,6 +266,38 @@ TEST_F(Controller, RemoteBikeSpinsItsWheelMeshesByTheDistanceCarried) {
     const float rearDeg = 2.0f * std::atan2(rear.x, rear.w) * zel::kRad2Deg;
     EXPECT_NEAR(rearDeg, c.wantDeg * bike->fwradius / bike->rwradius, 0.5f) << c.turns;
   }
+}
+
+TEST_F(Controller, ARemoteBikeFarFromTheViewerRidesLightAndFullAgainNear) {
+  // No camera in this world: the audio listener is the viewer, beside the local bike.
+  zel::Node* ears = engine.CreateNode("ears");
+  ears->SetPosition({2, 1, 0});
+  ears->AddComponent<zel::AudioListener>();
+  ZelController* remote = Spawn(0, {0, 0.05f, 150}, {1, 0, 0, 0}, false);
+  ASSERT_NE(remote, nullptr);
+  const int world = engine.GetSystem<zel::PhysicsWorld>().solverIterations();
+  // Ridden far off with light physics, it still rides as a bike: upright, on its wheels, up to speed.
+  for (int i = 0; i < 150; ++i) {
+    remote->in_acceleration = remote->bikeSpeed < 30.0f ? 1.0f : 0.0f;
+    Step();
+  }
+  EXPECT_FALSE(bike->lightPhysics());
+  EXPECT_EQ(bike->rwrb->solverIterations, 20);
+  EXPECT_TRUE(remote->lightPhysics());
+  EXPECT_EQ(remote->fwrb->solverIterations, world);
+  EXPECT_EQ(remote->rwrb->solverIterations, world);
+  EXPECT_GT(remote->bikeSpeed, 25.0f);
+  EXPECT_GT(remote->tchassis->Up().y, 0.9f);
+  EXPECT_LT(std::fabs(remote->trw->Position().y - remote->rwheelRadius), 0.1f) << "the rear wheel on the ground";
+  // The viewer goes to the remote bike (inside the nearer limit, so the choice cannot flicker at
+  // one distance): full detail again; the local bike, now far from the viewer, keeps full detail.
+  ears->SetPosition(remote->t->Position() + zel::Vec3(6, 1, 0));
+  Ride(1.0f);
+  EXPECT_FALSE(remote->lightPhysics());
+  EXPECT_EQ(remote->fwrb->solverIterations, 20);
+  EXPECT_EQ(remote->rwrb->solverIterations, 20);
+  EXPECT_FALSE(bike->lightPhysics());
+  EXPECT_EQ(bike->rwrb->solverIterations, 20);
 }
 
 }  // namespace
