@@ -31,7 +31,7 @@
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiSystem.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameScenesFixture.h"
 
 namespace zeltest {
 namespace {
@@ -51,24 +51,16 @@ T* Find(zel::Engine& e, const std::string& scene) {
   return nullptr;
 }
 
-class GaragePaintTest : public EngineTest {
+class GaragePaintTest : public GameScenesTest {
  protected:
   void SetUp() override {
-    // The game's own scenes and build list.
-    engine.assets().roots.erase(engine.assets().roots.begin());
-    Zelvarra::RegisterGameTypes();
-    Zelvarra::RegisterGameLoaders(engine);
+    GameScenesTest::SetUp();
     dir = fs::temp_directory_path() / ("zel_garage_paint_" + std::to_string(::getpid()) + "_" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
-    auto& d = engine.GetSystem<zel::Device>();
-    d.overrideDataPath = dir.string();
-    d.overrideScreen = zel::Vec2(1920, 1080);
-    d.overrideSafeArea = zel::Rect2D{0, 0, 1920, 1080};
-    d.dryRunUrls = true;
+    engine.GetSystem<zel::Device>().overrideDataPath = dir.string();
     engine.GetSystem<zel::Settings>().Use(std::make_unique<zel::MemorySettingsStore>());
     store().SetInt("adconsent", 1);  // adverts answered on an earlier run
-    engine.GetSystem<zel::UiSystem>().SetScreen({1920, 1080});
     ASSERT_TRUE(engine.scenes().LoadSceneNow("MENU"));
     Frames(12);  // the garage's 0.1 s wait, then the showroom bike starts
     g = Find<Garage>(engine, "MENU");
@@ -85,9 +77,6 @@ class GaragePaintTest : public EngineTest {
   void TearDown() override { fs::remove_all(dir); }
 
   zel::SettingsStore& store() { return engine.GetSystem<zel::Settings>().store(); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
-  }
   void Press(zel::Key k) {
     auto& in = engine.GetSystem<zel::Input>();
     in.InjectKey(k, true);
