@@ -4,10 +4,12 @@
 #include <string>
 
 #include "Scripts/GameTypes.h"
+#include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/device/Device.h"
 #include "platform/device/Settings.h"
+#include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/EngineFixture.h"
 
@@ -29,6 +31,23 @@ class GameScenesTest : public EngineTest {
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
+  }
+  /// A key pressed for one frame and let go the next.
+  void Press(zel::Key k) {
+    auto& in = engine.GetSystem<zel::Input>();
+    in.InjectKey(k, true);
+    Frames(1);
+    in.InjectKey(k, false);
+    Frames(1);
+  }
+  /// The first T in the loaded scene `scene`, inactive nodes included; null when none.
+  template <class T>
+  static T* Find(zel::Engine& e, const std::string& scene) {
+    zel::Scene* s = e.scenes().GetScene(scene);
+    if (!s) return nullptr;
+    for (zel::Node* r : s->RootNodes())
+      if (T* c = r->GetComponentInChildren<T>(true)) return c;
+    return nullptr;
   }
   /// Name of the active scene ("" when none).
   std::string Active() const {

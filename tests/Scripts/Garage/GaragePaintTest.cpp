@@ -42,15 +42,6 @@ using Zelvarra::BikePainter;
 using Zelvarra::ColorData;
 using Zelvarra::Garage;
 
-template <class T>
-T* Find(zel::Engine& e, const std::string& scene) {
-  zel::Scene* s = e.scenes().GetScene(scene);
-  if (!s) return nullptr;
-  for (zel::Node* r : s->RootNodes())
-    if (T* c = r->GetComponentInChildren<T>(true)) return c;
-  return nullptr;
-}
-
 class GaragePaintTest : public GameScenesTest {
  protected:
   void SetUp() override {
@@ -77,13 +68,6 @@ class GaragePaintTest : public GameScenesTest {
   void TearDown() override { fs::remove_all(dir); }
 
   zel::SettingsStore& store() { return engine.GetSystem<zel::Settings>().store(); }
-  void Press(zel::Key k) {
-    auto& in = engine.GetSystem<zel::Input>();
-    in.InjectKey(k, true);
-    Frames(1);
-    in.InjectKey(k, false);
-    Frames(1);
-  }
   BikePaint* Shown() {
     zel::Node* bike = g->bikeInstance.get();
     return bike ? bike->GetComponent<BikePaint>() : nullptr;

@@ -70,13 +70,6 @@ class LobbyTest : public zeltest::GameScenesTest {
     list->ProcessResponse(r, from);
   }
   std::string Version() { return engine.GetSystem<zel::Device>().Version(); }
-  void Press(zel::Key k) {
-    auto& in = engine.GetSystem<zel::Input>();
-    in.InjectKey(k, true);
-    Frames(1);
-    in.InjectKey(k, false);
-    Frames(1);
-  }
 
   zel::Scene* menu = nullptr;
   // The menu's objects go with the menu when the ride starts; the game record stays.

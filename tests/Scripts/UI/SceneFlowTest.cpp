@@ -34,15 +34,6 @@ namespace {
 
 using Zelvarra::GameLoading;
 
-template <class T>
-T* Find(zel::Engine& e, const std::string& scene) {
-  zel::Scene* s = e.scenes().GetScene(scene);
-  if (!s) return nullptr;
-  for (zel::Node* r : s->RootNodes())
-    if (T* c = r->GetComponentInChildren<T>(true)) return c;
-  return nullptr;
-}
-
 class SceneFlowTest : public zeltest::GameScenesTest {
  protected:
   /// Frames until the active scene is `name` (at most `seconds`).
