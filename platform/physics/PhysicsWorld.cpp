@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/HeightFieldContacts.h"
 #include "platform/physics/Joint.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/RigidBody.h"
@@ -31,6 +32,7 @@ bool ChildPair(const btCollisionShape* a, const btCollisionShape* b) {
 
 struct OneTimeSetup {
   OneTimeSetup() {
+    gContactAddedCallback = &SphereOnHeightField;
     gCalculateCombinedFrictionCallback = &AverageFriction;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
     gCompoundChildShapePairCallback = &ChildPair;

@@ -130,6 +130,8 @@ void PhysicsWorld::Flush() {
     obj->setWorldTransform(ToBt(n->Position() + n->Rotation() * c->offset_, n->Rotation()));
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    // Height fields have their sphere contacts mended as they are made (HeightFieldContacts.h).
+    if (c->shape_->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     obj->setCollisionFlags(flags);
     obj->setActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c->object_ = std::move(obj);
