@@ -73,7 +73,7 @@ void AddPilotOptions(CLI::App& c, PilotOptions& p) {
       ->check(Finite(0, kDay, "s"));
   c.add_option("--lift-kmh", p.liftKmh,
                "Wheelie and person autopilots: the speed the front is lifted at (and the pace on both wheels until "
-               "--lift-at); the person keeps his wheelie near it too, km/h")
+               "--lift-at); both keep their wheelie near it too (without it: 32 km/h, a person's long wheelie), km/h")
       ->check(Finite(6, 300, "km/h"));
 }
 

@@ -90,6 +90,8 @@ zel::Result<bool> RidePilot::Configure(const PilotOptions& o) {
     return zel::Error{"--loop-from: no point " + std::to_string(o.loopFrom) + " in the route"};
   loopFrom = o.loopFrom;
   liftAt = o.liftAt;
+  // The wheelie keeps a person's pace: his default, or near the lift speed asked for.
+  pilot.maxKmh = o.liftKmh > 0 ? o.liftKmh + kPaceAbove : pilot.person.maxKmh;
   if (o.liftKmh > 0) {
     pilot.liftKmh = o.liftKmh;
     // The rider at the keys keeps the wheelie near the speed he lifted at.
@@ -220,9 +222,11 @@ void RidePilot::RaiseNose(float pitch, bool steep) {
   if (raised_) return;
   raised_ = true;
   Zelvarra::PersonRider& p = pilot.person;
-  if (!settling_) saved_ = {pilot.holdPitch, p.low, p.high, p.brakeAt, p.maxKmh};
+  if (!settling_) saved_ = {pilot.holdPitch, p.low, p.high, p.brakeAt, p.maxKmh, pilot.maxKmh};
   settling_ = false;
   pilot.holdPitch = pitch;
+  // A trick holds the nose up: the brake for the wheelie's pace would bring it down.
+  pilot.maxKmh = 0.0f;
   // The rider at the keys keeps the nose in a band just under the pitch. Up past the balance
   // point he leaves the speed alone: the brake for speed would bring the nose down.
   p.low = pitch - kRaisedBand;
@@ -248,6 +252,7 @@ void RidePilot::Settle(const Zelvarra::ZelController& bike) {
   settling_ = false;
   pilot.person.brakeAt = saved_[3];
   pilot.person.maxKmh = saved_[4];
+  pilot.maxKmh = saved_[5];
 }
 
 }  // namespace zelapp

@@ -83,8 +83,9 @@ class RidePilot {
   float lastTrickPress_ = -1.0f;
   bool raised_ = false;
   bool settling_ = false;
-  /// What a raised nose replaced: the hold, then the rider's band, brake and speed limit.
-  std::array<float, 5> saved_{};
+  /// What a raised nose replaced: the hold, then the rider's band, brake and speed limit, and
+  /// the wheelie's pace.
+  std::array<float, 6> saved_{};
   bool trickPressed_ = false;
   Zelvarra::AnimState lastState_ = Zelvarra::AnimState::Idle;
 };

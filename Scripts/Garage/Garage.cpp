@@ -82,7 +82,7 @@ void Garage::DelayStart() {
   }
   if (zel::Node* bike = MakeShowroomBike(0)) bikeInstance = bike;
   SelectBike();
-  Show(selectButton, false);
+  ShowSelect(false);
   if (ZelADs::Instance && !listening_) {
     ZelADs::Instance->onReward.Add([this](int code) { ProcessReward(code); }, this);
     listening_ = true;
@@ -158,7 +158,22 @@ void Garage::MostrarMotoAtual() {
   Swap();
 }
 
-void Garage::RefreshSelect() { Show(selectButton, currentBike != GetBikeIndex()); }
+void Garage::RefreshSelect() { ShowSelect(currentBike != GetBikeIndex()); }
+
+void Garage::ShowSelect(bool on) {
+  Show(selectButton, on);
+  FocusFirstAction(false);
+}
+
+void Garage::FocusFirstAction(bool always) {
+  if (!selectionKeys || !Shown(bikeSelectionPanel)) return;
+  auto* select = selectButton ? selectButton->GetComponent<zel::UiSelectable>() : nullptr;
+  zel::UiSelectable* now = selectionKeys->focused();
+  const bool onFirst = !now || !now->IsLive() || now == select || now == browseButton;
+  if (!always && !onFirst) return;
+  zel::UiSelectable* want = select && select->IsLive() ? select : browseButton;
+  if (want) selectionKeys->Focus(want);
+}
 
 void Garage::SelectBike() {
   zel::SettingsStore& store = Store(engine());
@@ -199,7 +214,7 @@ void Garage::Selecionar() {
     if (offline != ads->offlineseed) {
       // The first offline choice of this launch takes a ticket.
       zel::Log::Info("offline tickets=" + std::to_string(offcount));
-      Show(selectButton, false);
+      ShowSelect(false);
       if (offcount >= 1)
         SelectBike();
       else
@@ -210,7 +225,7 @@ void Garage::Selecionar() {
       store.Flush();
       return;
     }
-    Show(selectButton, false);
+    ShowSelect(false);
     if (offcount >= 1) SelectBike();
     return;
   }
@@ -221,7 +236,7 @@ void Garage::Selecionar() {
     blocked_ = StartRoutine(BlockedThenMenu());
     return;
   }
-  Show(selectButton, false);
+  ShowSelect(false);
   ShowAdLoading();
   if (xc == 0) {
     ads->LoadRewardedAd();
@@ -248,7 +263,7 @@ void Garage::ProcessReward(int code) {
     xc = 1;
     refill();
     // The shown bike is the stored one now.
-    Show(selectButton, false);
+    ShowSelect(false);
   };
   switch (code) {
     case 0:
@@ -300,6 +315,7 @@ void Garage::BackToSelection() {
   adTimeout_ = 0;
   if (Shown(adLoadPanel)) Show(adLoadPanel, false);
   Show(bikeSelectionPanel, true);
+  FocusFirstAction(true);
 }
 
 void Garage::BackToMenu() {
@@ -323,7 +339,7 @@ void Garage::ChooseShown() {
     return;
   }
   SelectBike();
-  Show(selectButton, false);
+  ShowSelect(false);
 }
 
 void Garage::ShowChallengeHint() { Show(tutorialDesafio, true); }
@@ -335,6 +351,8 @@ void Garage::OpenSelection() {
   MostrarMotoAtual();
   RefreshSelect();
   CheckTwinChallenge();
+  // The navigator opens on the select control, hidden while the stored bike is shown.
+  FocusFirstAction(true);
 }
 
 void Garage::LeaveSelection() {
@@ -347,6 +365,7 @@ void Garage::LeaveSelection() {
 void Garage::CloseOffline() {
   Show(offlinePanel, false);
   Show(bikeSelectionPanel, true);
+  FocusFirstAction(true);
 }
 
 void Garage::OnUpdate() {

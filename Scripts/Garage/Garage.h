@@ -11,6 +11,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Weak.h"
 #include "platform/ui/UiNavigation.h"
+#include "platform/ui/UiSelectable.h"
 #include "platform/ui/UiText.h"
 
 namespace zel {
@@ -64,13 +65,15 @@ class Garage : public zel::Behaviour {
   zel::Node* adMark = nullptr;
   /// The selection screen's navigator: while it has the keys, Left and Right browse.
   zel::UiNavigation* selectionKeys = nullptr;
+  /// The browse control that holds the focus while the select control is hidden.
+  zel::UiSelectable* browseButton = nullptr;
   /// Turn of the pivot, degrees per second.
   float turnSpeed = 20.0f;
   /// The advert loading panel gives up after this long without word from the advert service, s.
   float adLoadTimeout = 20.0f;
   ZEL_FIELDS(bikePivot, garage, currentBike, bikeSelectionPanel, mainMenuPanel, adLoadPanel, adBlockerPanel,
              offlinePanel, selectButton, lockButton, tutorialDesafio, bikeName, bikeFigures, bikeClass, bikeCount,
-             adMark, selectionKeys, turnSpeed, adLoadTimeout)
+             adMark, selectionKeys, browseButton, turnSpeed, adLoadTimeout)
   void CheckFields(zel::FieldReader& r) const;
 
   void OnStart() override;
@@ -124,6 +127,11 @@ class Garage : public zel::Behaviour {
   zel::Node* MakeShowroomBike(int index);
   void Browse(int step);
   void RefreshSelect();
+  void ShowSelect(bool on);
+  /// Puts the focus on the player's first action: the select control when it shows, else the
+  /// browse control. Unless `always`, only when the focus is on one of them or on nothing live,
+  /// so a control the player moved to keeps it.
+  void FocusFirstAction(bool always);
   void ShowInfo();
   static void Show(zel::Node* n, bool on);
   static bool Shown(const zel::Node* n);

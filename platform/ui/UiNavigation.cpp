@@ -25,14 +25,22 @@ Vec2 Centre(const UiSelectable* s) {
 void UiNavigation::OnEnable() {
   auto& nav = engine().GetSystem<UiSystem>().navigators;
   std::erase(nav, this);
+  // The screen below keeps its focus for when the keys come back, but shows none meanwhile: one
+  // frame on the screen, where the keys go.
+  if (!nav.empty())
+    if (UiSelectable* below = nav.back()->focused()) below->SetFocused(false);
   nav.push_back(this);
   enabledFrame_ = time().frameCount;
   if (firstSelected) Focus(firstSelected);
 }
 
 void UiNavigation::OnDisable() {
-  std::erase(engine().GetSystem<UiSystem>().navigators, this);
+  auto& nav = engine().GetSystem<UiSystem>().navigators;
+  const bool hadKeys = HasKeys();
+  std::erase(nav, this);
   Focus(nullptr);
+  if (hadKeys && !nav.empty())
+    if (UiSelectable* below = nav.back()->focused()) below->SetFocused(true);
 }
 
 bool UiNavigation::HasKeys() const {
@@ -46,7 +54,7 @@ void UiNavigation::Focus(UiSelectable* s) {
   if (UiSelectable* old = focused(); old && old != s) old->SetFocused(false);
   focused_ = s;
   focusedAlive_ = s ? s->AliveToken() : std::weak_ptr<const void>();
-  if (s) s->SetFocused(true);
+  if (s) s->SetFocused(HasKeys());
 }
 
 std::vector<UiSelectable*> UiNavigation::Candidates() const {

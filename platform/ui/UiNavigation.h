@@ -31,7 +31,8 @@ class UiNavigation : public Behaviour {
 
   /// The focused control (null: none).
   UiSelectable* focused() const;
-  /// Moves the focus (null clears it).
+  /// Moves the focus (null clears it). Only the navigator with the keys shows its focus; the
+  /// others keep theirs hidden until the keys come back.
   void Focus(UiSelectable* s);
   /// Moves the focus to the nearest control in the direction (x right, y up).
   void Move(Vec2 dir);

@@ -112,11 +112,15 @@ void BikeAutopilot::Drive(const ZelController& bike, InputData& in, float dt) {
     steep_ = false;
   }
   const float ahead = p + rate * lookAhead;
+  const bool paced = maxKmh > 0.0f && !recovering_ && holdPitch <= steepPitch;
+  if (paced && bike.bikeSpeed > maxKmh && ahead >= hold - paceAt) pacing_ = true;
+  if (!paced || p < paceFloor || bike.bikeSpeed < maxKmh - paceBand) pacing_ = false;
   // Throttle in proportion to how far the nose is below the held pitch lifts it without the
   // overshoot of full throttle; the brake only when it is far too high, since braking also bleeds
   // the speed the wheelie needs.
   if (ahead > hold + brakeAbove && bike.bikeSpeed > 15.0f) in.throttle = -1.0f;
   else if (ahead > hold + brakeAbove) in.throttle = holdThrottle;
+  else if (pacing_) in.throttle = -1.0f;
   else in.throttle = zel::Clamp(holdThrottle + pitchGain * (hold - ahead), 0.0f, 1.0f);
   // With the rear wheel gripping nothing holds the heading on one wheel: a small yaw grows within
   // a second. Counter-steer on the yaw rate, as a rider does with the bars and his weight.

@@ -33,6 +33,16 @@ class BikeAutopilot {
   float targetKmh = 40.0f;
   /// Wheelie: speed (km/h) at which the front is lifted.
   float liftKmh = 30.0f;
+  /// Wheelie: the pace (km/h) of a wheelie under the steep range; 0: none. The throttle that
+  /// holds a low nose up also drives the bike, so without a pace the wheelie runs toward the top
+  /// speed. Over the pace, once the nose is up within `paceAt` degrees of the held pitch, the
+  /// brake goes on and stays until the speed is `paceBand` km/h under the pace or the nose is
+  /// down to `paceFloor` degrees, as a person at the keys lets a long wheelie's speed off; the
+  /// nose dips and climbs again. Not while a steep hold or its recovery builds speed on purpose.
+  float maxKmh = 0.0f;
+  float paceAt = 12.0f;
+  float paceBand = 4.0f;
+  float paceFloor = 5.0f;
   /// Wheelie: pitch (degrees) held. May be changed during a ride; above `steepPitch` the aim
   /// climbs to it at `climbRate`. On the base bike the nose balances near 60; above that only
   /// the brake holds it, which bleeds speed, so such a hold lasts a few seconds at a time.
@@ -95,6 +105,7 @@ class BikeAutopilot {
   void DriveSteep(const ZelController& bike, InputData& in, float hold, float rate, float dt);
 
   bool lifting_ = false;
+  bool pacing_ = false;
   bool havePitch_ = false;
   bool steep_ = false;
   bool recovering_ = false;

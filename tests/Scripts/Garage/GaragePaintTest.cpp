@@ -1,11 +1,13 @@
 // The painter in the menu's showroom (settings store in memory): the swatches follow the shown bike
 // as it is browsed, the showroom bike paints and registers itself although its behaviours are off,
-// keys reach the swatches and the picker and come back, browsing with the picker out leaves the
-// next bike's paint alone, and the paint picked for a bike is what the ride's bike wears.
+// keys reach the swatches and the picker and come back with one focus frame on the screen, browsing
+// with the picker out leaves the next bike's paint alone, the paint picked for a bike is what the
+// ride's bike wears, and the garage's focus starts on the player's first action.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +32,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/ColorPicker.h"
 #include "platform/ui/UiNavigation.h"
+#include "platform/ui/UiSelectable.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/GameScenesFixture.h"
 
@@ -78,6 +81,15 @@ class GaragePaintTest : public GameScenesTest {
     return ColorData::FromJson(store().GetString(bike->StoreKey(), ""));
   }
   zel::UiNavigation* PickerKeys() { return painter->colorPickerRT->node()->GetComponent<zel::UiNavigation>(); }
+  /// The names of the live controls of the menu that show the focus frame.
+  std::string FramesShown() {
+    std::string out;
+    for (zel::Node* r : engine.scenes().GetScene("MENU")->RootNodes())
+      for (zel::UiSelectable* s : r->GetComponentsInChildren<zel::UiSelectable>())
+        if (s->IsLive() && s->IsFocused()) out += (out.empty() ? "" : " ") + s->node()->name;
+    return out;
+  }
+  std::string FocusedName() { return keys->focused() ? keys->focused()->node()->name : "none"; }
 
   fs::path dir;
   Garage* g = nullptr;
@@ -180,6 +192,7 @@ TEST_F(GaragePaintTest, KeysReachTheSwatchesAndThePickerAndComeBack) {
   ASSERT_NE(pickerKeys, nullptr);
   EXPECT_TRUE(pickerKeys->HasKeys());
   EXPECT_EQ(pickerKeys->focused(), picker);
+  EXPECT_EQ(FramesShown(), "Picker") << "the swatch behind the picker shows its focus too";
   // The arrows are the picker's now, not the showroom's.
   Press(zel::Key::Return);
   ASSERT_TRUE(picker->AdjustingByKeys());
@@ -200,8 +213,72 @@ TEST_F(GaragePaintTest, KeysReachTheSwatchesAndThePickerAndComeBack) {
   EXPECT_FALSE(store().HasPendingChanges());
   Frames(20);
   EXPECT_TRUE(keys->HasKeys());
+  EXPECT_EQ(FramesShown(), "Slot0") << "the swatch did not get its focus back";
   Press(zel::Key::Right);
   EXPECT_EQ(g->currentBike, shown + 1) << "the showroom did not get its keys back";
+}
+
+// Entering shows the stored bike, so the select control is hidden: the focus starts on the browse
+// control, never on Back, and every way of pressing it shows the next bike, whose select control
+// then takes the focus; choosing it gives the focus back to the browse control.
+TEST_F(GaragePaintTest, TheFirstPressInTheGarageShowsTheNextBike) {
+  auto& in = engine.GetSystem<zel::Input>();
+  in.InjectGamepadConnected(3);
+  auto& ui = engine.GetSystem<zel::UiSystem>();
+  struct Case {
+    const char* how;
+    std::function<void()> press;
+  };
+  const Case cases[] = {
+      {"Right", [&] { Press(zel::Key::Right); }},
+      {"Enter", [&] { Press(zel::Key::Return); }},
+      {"d-pad right", [&] {
+         in.InjectGamepadButton(3, zel::GamepadButton::DpadRight, true);
+         Frames(1);
+         in.InjectGamepadButton(3, zel::GamepadButton::DpadRight, false);
+         Frames(1);
+       }},
+      {"A", [&] {
+         in.InjectGamepadButton(3, zel::GamepadButton::A, true);
+         Frames(1);
+         in.InjectGamepadButton(3, zel::GamepadButton::A, false);
+         Frames(1);
+       }},
+      {"mouse on the arrow", [&] {
+         const zel::Rect2D r = g->browseButton->ScreenRect();
+         const zel::Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
+         ui.InjectPointer(zel::kMousePointerId, zel::PointerPhase::Down, at);
+         Frames(1);
+         ui.InjectPointer(zel::kMousePointerId, zel::PointerPhase::Up, at);
+         Frames(1);
+       }},
+  };
+  ASSERT_NE(g->browseButton, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    // A fresh visit from the main menu.
+    g->LeaveSelection();
+    store().SetInt("bikeindex", 0);
+    Frames(2);
+    g->OpenSelection();
+    Frames(2);
+    ASSERT_EQ(g->currentBike, 0);
+    EXPECT_FALSE(g->selectButton->ActiveSelf());
+    EXPECT_EQ(FocusedName(), "Next");
+    EXPECT_EQ(FramesShown(), "Next");
+    c.press();
+    EXPECT_EQ(g->currentBike, 1);
+    EXPECT_EQ(store().GetInt("bikeindex", -1), 0) << "nothing chosen yet";
+    EXPECT_TRUE(g->selectButton->ActiveSelf());
+    EXPECT_EQ(FocusedName(), "Select");
+    EXPECT_EQ(FramesShown(), "Select");
+  }
+  Press(zel::Key::Return);  // chooses the shown bike
+  EXPECT_EQ(store().GetInt("bikeindex", -1), 1);
+  EXPECT_FALSE(g->selectButton->ActiveSelf());
+  EXPECT_EQ(FocusedName(), "Next");
+  Press(zel::Key::Return);
+  EXPECT_EQ(g->currentBike, 2);
 }
 
 // Painted in the showroom, chosen, and ridden: the ride's bike wears the picked colour.

@@ -1,9 +1,14 @@
 // The networked player across devices in one process, on the in-memory transport and on ENet
-// over 127.0.0.1: bikes, names, skins, crashes and the checks on what other players send.
+// over 127.0.0.1: bikes, names, skins, crashes, the checks on what other players send, and a remote
+// rider's hands on its moving bike's bars.
 #include <gmock/gmock.h>
+
+#include <cmath>
 
 #include "Scripts/Zelvarra/Bike/ZelController.h"
 #include "Scripts/Zelvarra/Player/ZelPlayer.h"
+#include "platform/anim/TwoBoneIKConstraint.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
@@ -362,3 +367,61 @@ TEST(NetPlayerSkin, MakeReadableScalesAnySizeTo256) {
 }
 
 }  // namespace
+
+// Another player's rider holds the bars of its bike in every frame while the bike moves, turns
+// and steers, on the host and on a client: its hands are posed on the frame's pose of the bike
+// and its bars, not on those of the frame before.
+TEST(NetPlayerRemoteRider, HandsStayOnTheBarsOfAMovingBike) {
+  for (const bool hostViews : {false, true}) {
+    SCOPED_TRACE(hostViews ? "the host sees the client's rider" : "a client sees the host's rider");
+    NetPlayerRig rig(Wire::Memory);
+    RideDevice& host = rig.StartHost("Host");
+    RideDevice& a = rig.Join("Ana");
+    RideDevice& viewer = hostViews ? host : a;
+    NetPlayer* mine = rig.Local(hostViews ? a : host);
+    ASSERT_TRUE(mine && mine->bike && mine->moto);
+    // The owner's bike is carried along a curve at 15 m/s with the bar swinging, as if ridden.
+    mine->moto->SetEnabled(false);
+    for (auto* rb : mine->bike->GetComponentsInChildren<zel::RigidBody>(true)) rb->SetKinematic(true);
+    NetPlayer* copy = rig.Player(viewer, mine->netId());
+    ASSERT_TRUE(copy && copy->zelplayer && copy->moto);
+    Zelvarra::ZelPlayer* rider = copy->zelplayer.get();
+    ASSERT_TRUE(rider->armLIK && rider->armRIK && rider->handgripL && rider->handgripR);
+    zel::TwoBoneIKConstraint* left = rider->armLIK;
+    zel::TwoBoneIKConstraint* right = rider->armRIK;
+    ASSERT_TRUE(left->tip && right->tip);
+    auto gap = [&] {
+      return std::max(glm::distance(left->tip->Position(), rider->handgripL->Position()),
+                      glm::distance(right->tip->Position(), rider->handgripR->Position()));
+    };
+    // Headless nothing is drawn, and a rider nobody sees is not posed: its bodies count as drawn
+    // in every picture, as on a screen where it is in view.
+    auto inView = [&] {
+      for (auto* r : copy->bike->GetComponentsInChildren<zel::MeshRenderer>(true))
+        r->drawnFrame = viewer.engine->time.frameCount;
+    };
+    for (int i = 0; i < 60; ++i) {
+      inView();
+      rig.Step();
+    }
+    const float still = gap();
+    float worst = 0, steered = 0;
+    zel::Vec3 at = mine->bike->Position();
+    const zel::Quat facing = mine->bike->Rotation();
+    const zel::Vec3 copyFrom = copy->bike->Position();
+    for (int i = 1; i <= 180; ++i) {
+      const float t = static_cast<float>(i) * rig.dt;
+      const zel::Quat turn = zel::AngleAxis(20.0f * t, zel::kUp) * facing;
+      at += turn * zel::Vec3(0, 0, 1) * (15.0f * rig.dt);
+      mine->bike->SetPositionAndRotation(at, turn);
+      mine->moto->in_steering = 0.6f * std::sin(4.0f * t);
+      inView();
+      rig.Step();
+      steered = std::max(steered, std::fabs(copy->moto->in_steering));
+      if (i > 30) worst = std::max(worst, gap());
+    }
+    EXPECT_GT(glm::distance(copy->bike->Position(), copyFrom), 20.0f) << "the copy did not follow the owner's bike";
+    EXPECT_GT(steered, 0.3f) << "the copy's bar did not follow the owner's";
+    EXPECT_LT(worst, still + 0.01f) << "hands " << worst << " m off the grips (at rest " << still << " m)";
+  }
+}

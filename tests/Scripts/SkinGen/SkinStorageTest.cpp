@@ -241,6 +241,40 @@ TEST_F(SkinStorageTest, TheMenuButtonsOpenAndCloseTheEditor) {
   EXPECT_EQ(s->playerZelMat->mainTexture, s->defaultSkin);
 }
 
+// The editor's rider has no bike under it: it stands on the stand's floor with its legs near
+// straight and its hands at its sides, not in the seated riding pose in the air.
+TEST_F(SkinStorageTest, TheEditorsRiderStandsOnTheFloor) {
+  SkinStorage* s = OpenMenu();
+  ASSERT_NE(s, nullptr);
+  s->EnterEditMode();
+  for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);
+  zel::Node* stand = engine.scenes().GetScene("MENU")->Find("SkinStage/Stand");
+  ASSERT_NE(stand, nullptr);
+  zel::Node* rider = stand->Find("PlayerZel");
+  ASSERT_NE(rider, nullptr);
+  auto at = [&](const char* bone) {
+    zel::Node* n = rider->FindDeep(bone);
+    EXPECT_NE(n, nullptr) << bone;
+    return n ? n->Position() - stand->Position() : zel::Vec3(0);
+  };
+  const float floor = 0.0f;
+  for (const char* side : {"Left", "Right"}) {
+    SCOPED_TRACE(side);
+    const std::string name(side);
+    const zel::Vec3 hip = at((name + "UpperLeg").c_str()), knee = at((name + "LowerLeg").c_str()),
+                    foot = at((name + "Foot").c_str()), shoulder = at((name + "UpperArm").c_str()),
+                    hand = at((name + "Hand").c_str());
+    EXPECT_NEAR(foot.y, floor, 0.1f) << "the foot is not on the floor";
+    // Hip, knee and foot nearly in a vertical line: the thigh is not forward as on a seat.
+    EXPECT_GT(glm::normalize(hip - knee).y, 0.95f) << "thigh";
+    EXPECT_GT(glm::normalize(knee - foot).y, 0.95f) << "shin";
+    // The hand hangs below the shoulder, beside the hips rather than ahead on a bar.
+    EXPECT_LT(hand.y, shoulder.y - 0.4f);
+    EXPECT_LT(std::abs(hand.z - shoulder.z), 0.2f);
+  }
+  s->ExitEditMode();
+}
+
 TEST_F(SkinStorageTest, GoodImagesAreCachedAsPngAndShown) {
   SkinServer server;
   SkinStorage* s = OpenMenu();

@@ -119,6 +119,30 @@ TEST_P(GarageRide, WheelieAutopilotHoldsAWheelieFor20Seconds) {
   EXPECT_GE(best, 20.0f);
 }
 
+// At a person's pace (the ride tool's default for the wheelie autopilot) a long wheelie keeps
+// its speed near the pace instead of running toward the top speed, and stays a wheelie: the
+// nose dips as the brake lets the speed off, and climbs again.
+TEST_P(GarageRide, WheelieAutopilotAtAPaceKeepsItsSpeedNearThePace) {
+  auto pilot = Zelvarra::BikeAutopilot::Wheelie();
+  pilot.maxKmh = 32.0f;
+  float top = 0, sum = 0;
+  int frames = 0, onOne = 0;
+  for (int i = 0; i < static_cast<int>(40.0f / kStep); ++i) {
+    pilot.Drive(*bike, *input, kStep);
+    Step();
+    ASSERT_FALSE(bike->crashed) << "crashed at pitch " << bike->wheelieAngle << " and " << bike->bikeSpeed << " km/h";
+    if (static_cast<float>(i) * kStep < 8.0f) continue;  // the lift and the first pull back to the pace
+    ++frames;
+    top = std::max(top, bike->bikeSpeed);
+    sum += bike->bikeSpeed;
+    onOne += bike->onWheelie ? 1 : 0;
+  }
+  EXPECT_LT(top, 0.6f * bike->maxspeed + 1.0f) << "ran toward the top speed";
+  EXPECT_LT(top, 56.0f);
+  EXPECT_NEAR(sum / static_cast<float>(frames), 30.0f, 8.0f) << "mean speed";
+  EXPECT_GT(static_cast<float>(onOne) / static_cast<float>(frames), 0.9f) << "share of the time on the back wheel";
+}
+
 // Long rides on the flat map are trustworthy: held straight at a steady 100 km/h (or near the
 // top speed of a slower bike) for 5 km, the nose keeps its cruising pitch the whole way.
 TEST_P(GarageRide, AFiveKilometreStraightStaysLevel) {
