@@ -61,15 +61,40 @@ std::optional<std::array<double, 3>> OwnAt(const std::vector<Row>& owner, long l
   return std::nullopt;
 }
 
+// Wall-clock spans in which a process of the data's path stood still (a gap of over 100 ms
+// between its frames) and the 300 ms after, while the poses it held back arrive. A view taken
+// then shows the machine's load, not the game's accuracy.
+std::vector<std::pair<long long, long long>> Stalls(const std::vector<const std::vector<Row>*>& logs) {
+  std::vector<std::pair<long long, long long>> spans;
+  for (const auto* log : logs) {
+    long long last = -1;
+    for (const Row& r : *log) {
+      if (!r.own) continue;
+      if (last >= 0 && r.wall - last > 100) spans.emplace_back(last, r.wall + 300);
+      last = r.wall;
+    }
+  }
+  return spans;
+}
+
 // How far `viewer`'s picture of `name` is from where its owner had it a moment before (the
-// copies play the owner's poses 0.1 s late): the median and the 95th percentile, metres. (A
-// reset's jump or a process stalled under load gives a few frames of more; those are not the
-// view's accuracy.)
-std::pair<double, double> ViewError(const std::vector<Row>& viewer, const std::vector<Row>& owner,
-                                    const std::string& name, long long from, long long to) {
+// copies play the owner's poses 0.1 s late): the median and the 95th percentile, metres, and
+// how many frames were compared. Frames during a stall of the viewer, the owner or the host in
+// between are left out; a reset's jump still gives a few frames of more, which the 95th
+// percentile allows.
+struct ViewFigures {
+  double median, p95;
+  size_t frames;
+};
+ViewFigures ViewError(const std::vector<Row>& viewer, const std::vector<Row>& owner, const std::vector<Row>& host,
+                      const std::string& name, long long from, long long to) {
+  const auto stalls = Stalls({&viewer, &owner, &host});
   std::vector<double> errors;
   for (const Row& r : viewer) {
     if (r.own || r.name != name || r.wall < from || r.wall > to) continue;
+    if (std::any_of(stalls.begin(), stalls.end(),
+                    [&](const auto& s) { return r.wall >= s.first && r.wall <= s.second; }))
+      continue;
     // Best over the plausible lag (interpolation delay plus a frame or two of delivery).
     double best = 1e9;
     for (long long lag = 60; lag <= 220; lag += 10)
@@ -77,9 +102,9 @@ std::pair<double, double> ViewError(const std::vector<Row>& viewer, const std::v
         best = std::min(best, std::hypot((*at)[0] - r.x, (*at)[1] - r.y, (*at)[2] - r.z));
     if (best < 1e9) errors.push_back(best);
   }
-  if (errors.empty()) return {1e9, 1e9};
+  if (errors.empty()) return {1e9, 1e9, 0};
   std::sort(errors.begin(), errors.end());
-  return {errors[errors.size() / 2], errors[errors.size() * 95 / 100]};
+  return {errors[errors.size() / 2], errors[errors.size() * 95 / 100], errors.size()};
 }
 
 class NetGameRunTest : public BinaryRunTest {};
@@ -158,9 +183,10 @@ TEST_F(NetGameRunTest, HostAndClientsRideTogetherAKilledClientLeavesAndTheHostsE
       {"Ana's view of Bia before she died", anaRows, biaRows, "Bia", killedAt - 500},
   };
   for (const auto& v : views) {
-    auto [median, p95] = ViewError(v.viewer, v.owner, v.name, start, v.to);
-    EXPECT_LT(median, 0.3) << v.what;
-    EXPECT_LT(p95, 1.0) << v.what;
+    const ViewFigures f = ViewError(v.viewer, v.owner, hostRows, v.name, start, v.to);
+    EXPECT_GT(f.frames, 100u) << v.what << ": enough frames outside stalls to judge";
+    EXPECT_LT(f.median, 0.3) << v.what;
+    EXPECT_LT(f.p95, 1.0) << v.what;
   }
   // Bia is gone from Ana's screen within the time-out: 5 s counted from the last datagram the
   // host heard, found at the host's next check, then a message to Ana. The processes keep the
