@@ -188,7 +188,7 @@ void RenderSystem::Render(Engine&) {
   }
   ApplySceneLighting();
   // Static renderers that arrived since the last frame (a map loaded) are merged before drawing.
-  if (staticPending_ && autoBatch) BuildStaticBatches();
+  if (staticPending_ && autoBatch && BuildStaticBatches() > 0) backend_->TrimSoon();
   stats_ = {};
   std::vector<Camera*> order = cameras_;
   std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });

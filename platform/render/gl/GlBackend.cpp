@@ -61,11 +61,16 @@ struct GlDevice {
   bool fontTried = false;
   // The previous frame's end: a frame is not handed over before the one before it is drawn.
   GLsync lastFrame = nullptr;
-  int framesSinceTrim = 0, framesSinceCodeRelease = 0;
-  // Mesa's llvmpipe: every frame is drawn on the CPU, with memory of the process.
+  int framesSinceTrim = 0;
+  // Mesa's llvmpipe draws on the CPU; the code of its shader compiler, handed back now and then.
   bool softwareRenderer = false;
+  std::vector<gl::AddressRange> compilerCode;
+  int framesSinceCodeDrop = 0;
 };
 GlDevice* g_device = nullptr;
+
+// Freed heap pages go back to the system this often (malloc_trim takes up to a few milliseconds).
+constexpr int kFramesBetweenTrims = 300;
 
 struct GlMesh : GpuResource {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -200,6 +205,7 @@ Result<void> CreateDevice(const WindowSettings& ws) {
   const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   Log::Info("OpenGL: " + renderer + " " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   d->softwareRenderer = renderer.find("llvmpipe") != std::string::npos;
+  if (d->softwareRenderer) d->compilerCode = gl::CompilerCodeRanges();
   g_device = d.release();
   return {};
 }
@@ -769,6 +775,8 @@ void GlBackend::ReadPixels(RenderTexture* src, Texture& dst, int x, int y, int w
   dst.Apply();
 }
 
+void GlBackend::TrimSoon() { g_device->framesSinceTrim = kFramesBetweenTrims - 120; }
+
 void GlBackend::Present() {
   SDL_GL_SwapWindow(g_device->window);
   // At most one frame waits behind the one being drawn. A software renderer (llvmpipe) keeps
@@ -781,18 +789,17 @@ void GlBackend::Present() {
   }
   g_device->lastFrame = now;
   ++g_device->framesSinceTrim;
-  ++g_device->framesSinceCodeRelease;
-  // The shader compiler's code is only run for a new shader variant, and llvmpipe builds most of
-  // them in a scene's first frames: its pages are handed back soon after and every second or so.
-  if (g_device->softwareRenderer && g_device->framesSinceCodeRelease >= 60) {
-    g_device->framesSinceCodeRelease = 0;
-    gl::ReleaseCompilerPages();
+  // The shader compiler runs only to build a shader variant, most of them in a scene's first
+  // frames: its code pages go back every 10 frames (a few microseconds when none came back).
+  if (!g_device->compilerCode.empty() && ++g_device->framesSinceCodeDrop >= 10) {
+    g_device->framesSinceCodeDrop = 0;
+    gl::DropCodePages(g_device->compilerCode);
   }
 #ifdef __GLIBC__
   // The software renderer frees most of what a busy frame took, but glibc keeps freed heap pages
   // mapped: hand them back every few seconds, so a frame of a wide view (the crash camera over a
   // map) does not hold its memory for the rest of the ride.
-  if (g_device->framesSinceTrim >= 300) {
+  if (g_device->framesSinceTrim >= kFramesBetweenTrims) {
     g_device->framesSinceTrim = 0;
     malloc_trim(0);
   }

@@ -14,7 +14,8 @@ std::vector<AddressRange> LibraryCodeRanges(std::istream& maps, std::string_view
   std::vector<AddressRange> out;
   std::string line;
   while (std::getline(maps, line)) {
-    // "start-end perms offset dev inode path"
+    // "start-end perms offset dev inode path"; most lines are other mappings.
+    if (line.find(library) == std::string::npos) continue;
     std::istringstream h(line);
     std::string range, perms, offset, dev, inode, path;
     if (!(h >> range >> perms >> offset >> dev >> inode >> path)) continue;
@@ -32,15 +33,18 @@ std::vector<AddressRange> LibraryCodeRanges(std::istream& maps, std::string_view
   return out;
 }
 
-size_t ReleaseCompilerPages() {
-  size_t advised = 0;
-#ifdef __linux__
+std::vector<AddressRange> CompilerCodeRanges() {
   std::ifstream maps("/proc/self/maps");
-  if (!maps) return 0;
-  for (const AddressRange& r : LibraryCodeRanges(maps, "/libLLVM"))
-    if (madvise(reinterpret_cast<void*>(r.start), r.end - r.start, MADV_DONTNEED) == 0) advised += r.end - r.start;
+  if (!maps) return {};
+  return LibraryCodeRanges(maps, "/libLLVM");
+}
+
+void DropCodePages(const std::vector<AddressRange>& ranges) {
+#ifdef __linux__
+  for (const AddressRange& r : ranges) madvise(reinterpret_cast<void*>(r.start), r.end - r.start, MADV_DONTNEED);
+#else
+  (void)ranges;
 #endif
-  return advised;
 }
 
 }  // namespace zel::gl

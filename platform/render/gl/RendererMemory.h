@@ -18,10 +18,13 @@ struct AddressRange {
 /// Its other mappings hold relocated tables that exist only in memory and are never listed.
 std::vector<AddressRange> LibraryCodeRanges(std::istream& maps, std::string_view library);
 
-/// Drops this process's resident code pages of the shader compiler's library: llvmpipe runs it
-/// only to build a shader variant, mostly in the first frames of a scene, and it leaves some
-/// 50 MiB resident. The pages stay in the system's file cache and come back on the next compile.
-/// Returns the bytes advised.
-size_t ReleaseCompilerPages();
+/// The code mappings of the shader compiler's library (libLLVM) in this process; they stay put
+/// while the library is loaded, so they are looked up once.
+std::vector<AddressRange> CompilerCodeRanges();
+
+/// Drops this process's resident pages in the ranges: llvmpipe runs the compiler only to build a
+/// shader variant, mostly in a scene's first frames, and it leaves some 50 MiB of code resident.
+/// The pages stay in the system's file cache and come back on the next compile.
+void DropCodePages(const std::vector<AddressRange>& ranges);
 
 }  // namespace zel::gl

@@ -35,7 +35,7 @@ TEST_F(OffscreenRenderTest, ShadersBuiltAfterTheCompilersPagesWereDroppedDrawAsB
   Camera* cam = MakeCamera(Vec3(0, 0, 0));
   MeshRenderer* box = MakeBox(Vec3(0, 0, 3), Vec3(1), MakeMaterial(Color(1, 0, 0, 1)));
   EXPECT_TRUE(Reddish(Shoot(cam)->GetPixel(32, 32)));
-  zel::gl::ReleaseCompilerPages();
+  zel::gl::DropCodePages(zel::gl::CompilerCodeRanges());
   // A shader not drawn before is compiled by the dropped code.
   box->materials = {MakeMaterial(Color(0, 0, 1, 1), "unlit")};
   const Color c = Shoot(cam)->GetPixel(32, 32);
