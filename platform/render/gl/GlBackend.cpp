@@ -62,7 +62,8 @@ struct GlDevice {
   // The previous frame's end: a frame is not handed over before the one before it is drawn.
   GLsync lastFrame = nullptr;
   int framesSinceTrim = 0;
-  // Mesa's llvmpipe draws on the CPU; the code of its shader compiler, handed back now and then.
+  // Mesa's llvmpipe draws on the CPU; the code of its shader compiler, handed back now and then
+  // (the library stays loaded, at these addresses, as long as the context: until exit).
   bool softwareRenderer = false;
   std::vector<gl::AddressRange> compilerCode;
   int framesSinceCodeDrop = 0;
@@ -642,7 +643,7 @@ struct GlBackend::Impl {
     glBindVertexArray(g_device->dynVao);
     glBindBuffer(GL_ARRAY_BUFFER, g_device->dynVbo);
     // Every quad of the list goes up in one buffer, then runs of the same texture and clip are
-    // drawn from it: a buffer specified per run cost the driver a fresh storage each time.
+    // drawn from it: one buffer storage a frame for the driver instead of one per run.
     runs.clear();
     verts.clear();
     size_t i = 0;
