@@ -1,6 +1,7 @@
 #!/bin/sh
 # Peak resident set of a windowed ride in an offscreen GL context (Mesa's software renderer):
-# samples the game's RSS every second and prints the peak and the last value, MiB.
+# samples the game's RSS every second and prints the peak, the peak after the first 10 s (the
+# loading and the shader compiles of the first frames are over by then) and the last value, MiB.
 # Usage: bench/ride_memory.sh [SECONDS (default 120)] [MAP (default 0)] [zelvarra binary]
 set -eu
 seconds=${1:-120}
@@ -14,15 +15,17 @@ SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true HOME="$home" XDG_DATA_H
   "$bin" --map "$map" --autopilot wheelie --auto-reset 2 --duration "$seconds" >"$home/log" 2>&1 &
 pid=$!
 peak=0
+settled=0
 last=0
 t=0
 while kill -0 "$pid" 2>/dev/null; do
   rss=$(awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$pid/status" 2>/dev/null || echo 0)
   [ -n "$rss" ] && [ "$rss" -gt 0 ] && last=$rss
   [ "$last" -gt "$peak" ] && peak=$last
+  [ "$t" -ge 10 ] && [ "$last" -gt "$settled" ] && settled=$last
   [ -n "${ZEL_MEMORY_TRACE:-}" ] && echo "$t s: $last MiB"
   sleep 1
   t=$((t + 1))
 done
 wait "$pid" || { echo "the ride failed:" >&2; tail -5 "$home/log" >&2; exit 1; }
-echo "map $map, $seconds s offscreen: peak $peak MiB, last $last MiB"
+echo "map $map, $seconds s offscreen: peak $peak MiB, after 10 s at most $settled MiB, last $last MiB"

@@ -93,6 +93,9 @@ Result<std::unique_ptr<Font>> Font::Load(const std::string& path, float bakePx) 
   im.ascent = a * s;
   im.descent = d * s;
   im.lineGap = g * s;
+  // Everything drawn comes from the baked atlas and metrics: the font file is not read again.
+  std::vector<unsigned char>().swap(im.file);
+  im.info = {};
   return f;
 }
 

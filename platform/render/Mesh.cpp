@@ -225,6 +225,12 @@ void Mesh::MarkChanged() {
   ++version_;
 }
 
+void Mesh::ReleaseVertexData() {
+  if (submeshes.empty()) submeshes.push_back({0, static_cast<unsigned>(indices.size())});
+  std::vector<Vertex>().swap(vertices);
+  std::vector<uint32_t>().swap(indices);
+}
+
 SubMesh Mesh::GetSubMesh(size_t i) const {
   if (submeshes.empty()) return {0, static_cast<unsigned>(indices.size())};
   return i < submeshes.size() ? submeshes[i] : SubMesh{};

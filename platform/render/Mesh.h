@@ -52,6 +52,10 @@ class Mesh : public Asset {
   size_t SubMeshCount() const { return submeshes.empty() ? 1 : submeshes.size(); }
   SubMesh GetSubMesh(size_t i) const;
   size_t TriangleCount() const { return indices.size() / 3; }
+  /// Frees the vertices and indices of a mesh only the renderer reads, once it holds its own copy:
+  /// bounds, sub-mesh ranges and the version stay, so it draws as before. A later MarkChanged with
+  /// new data uploads again.
+  void ReleaseVertexData();
 
   // Procedural builders; every primitive is centred on the origin.
   /// A box of `size` metres.

@@ -188,7 +188,7 @@ void RenderSystem::Render(Engine&) {
   }
   ApplySceneLighting();
   // Static renderers that arrived since the last frame (a map loaded) are merged before drawing.
-  if (staticPending_ && autoBatch) BuildStaticBatches();
+  if (staticPending_ && autoBatch && BuildStaticBatches() > 0) backend_->TrimSoon();
   stats_ = {};
   std::vector<Camera*> order = cameras_;
   std::stable_sort(order.begin(), order.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -198,6 +198,7 @@ void RenderSystem::Render(Engine&) {
     screenDrawn |= c->targetTexture == nullptr;
   }
   if (!screenDrawn) backend_->ClearScreen(Color(0, 0, 0, 1));
+  ReleaseDrawnBatchData();
   if (statsEvery_ > 0) {
     const int all = stats_.triangles + stats_.shadowTriangles;
     peakTriangles_ = std::max(peakTriangles_, all);
@@ -486,6 +487,18 @@ int RenderSystem::BuildStaticBatches() {
     ++made;
   }
   return made;
+}
+
+void RenderSystem::ReleaseDrawnBatchData() {
+  // Batch meshes are the renderer's alone: once the backend has its copy (the driver keeps one
+  // more), the vertices here would only double it. A dissolved batch is rebuilt from its members.
+  auto release = [](Mesh* m) {
+    if (m && !m->vertices.empty() && m->gpu && m->gpu->builtVersion == m->version()) m->ReleaseVertexData();
+  };
+  for (auto& b : batches_) {
+    release(b->mesh.get());
+    release(b->far.get());
+  }
 }
 
 void RenderSystem::CollectDraws(const Camera& cam, std::vector<DrawItem>& out, bool shadowPass) {

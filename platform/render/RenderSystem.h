@@ -169,6 +169,7 @@ class RenderSystem : public EngineSystem {
   std::vector<std::unique_ptr<RenderTexture>> pool_;
   struct StaticBatch;
   void DropBatchOf(MeshRenderer* r);
+  void ReleaseDrawnBatchData();
   std::vector<std::unique_ptr<StaticBatch>> batches_;
   bool staticPending_ = false;
   std::unique_ptr<Texture> capture_;

@@ -14,6 +14,8 @@ namespace zel::openal {
 namespace {
 // Enough voices for every bike of a full lobby: each source may use two (positional and flat).
 constexpr ALCint kVoices = 512;
+// No effect slots are used: every voice the library allocates up front would carry the state of
+// each auxiliary send for nothing.
 }  // namespace
 
 std::shared_ptr<AlContext> AlContext::Open(bool useDevice, int loopbackRate) {
@@ -21,7 +23,7 @@ std::shared_ptr<AlContext> AlContext::Open(bool useDevice, int loopbackRate) {
   if (useDevice) {
     c->device_ = alcOpenDevice(nullptr);
     if (c->device_) {
-      const ALCint attrs[] = {ALC_MONO_SOURCES, kVoices, 0};
+      const ALCint attrs[] = {ALC_MONO_SOURCES, kVoices, ALC_MAX_AUXILIARY_SENDS, 0, 0};
       c->context_ = alcCreateContext(c->device_, attrs);
       if (!c->context_) {
         alcCloseDevice(c->device_);
@@ -53,7 +55,7 @@ std::shared_ptr<AlContext> AlContext::Open(bool useDevice, int loopbackRate) {
     // No HRTF and no limiter: the mix must be the plain sum tests can measure.
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                             ALC_FREQUENCY, loopbackRate, ALC_MONO_SOURCES, kVoices, ALC_HRTF_SOFT, ALC_FALSE,
-                            ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+                            ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, ALC_MAX_AUXILIARY_SENDS, 0, 0};
     c->context_ = alcCreateContext(c->device_, attrs);
     if (!c->context_) {
       Log::Error("Áudio indisponível: falha ao criar o contexto de loopback");

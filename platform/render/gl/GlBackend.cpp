@@ -26,6 +26,7 @@
 #include "platform/render/TextLabel3D.h"
 #include "platform/render/Texture.h"
 #include "platform/render/gl/GlShaders.h"
+#include "platform/render/gl/RendererMemory.h"
 
 namespace zel {
 
@@ -61,8 +62,16 @@ struct GlDevice {
   // The previous frame's end: a frame is not handed over before the one before it is drawn.
   GLsync lastFrame = nullptr;
   int framesSinceTrim = 0;
+  // Mesa's llvmpipe draws on the CPU; the code of its shader compiler, handed back now and then
+  // (the library stays loaded, at these addresses, as long as the context: until exit).
+  bool softwareRenderer = false;
+  std::vector<gl::AddressRange> compilerCode;
+  int framesSinceCodeDrop = 0;
 };
 GlDevice* g_device = nullptr;
+
+// Freed heap pages go back to the system this often (malloc_trim takes up to a few milliseconds).
+constexpr int kFramesBetweenTrims = 300;
 
 struct GlMesh : GpuResource {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -194,8 +203,10 @@ Result<void> CreateDevice(const WindowSettings& ws) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ss, reinterpret_cast<void*>(5 * sizeof(float)));
   glBindVertexArray(0);
   SDL_GL_SetSwapInterval(ws.vsync ? 1 : 0);
-  Log::Info(std::string("OpenGL: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " " +
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  Log::Info("OpenGL: " + renderer + " " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  d->softwareRenderer = renderer.find("llvmpipe") != std::string::npos;
+  if (d->softwareRenderer) d->compilerCode = gl::CompilerCodeRanges();
   g_device = d.release();
   return {};
 }
@@ -306,6 +317,14 @@ GlMesh& MeshOf(const Mesh& m) {
   return *g;
 }
 
+// A run of overlay quads drawn with one texture and clip: its first quad and its vertices.
+struct QuadRun {
+  size_t quad;
+  GLint first;
+  GLsizei count;
+  int mode;
+};
+
 void SetVec3(Program& p, const char* n, const Vec3& v) { glUniform3f(p.Loc(n), v.x, v.y, v.z); }
 void SetColor3(Program& p, const char* n, const Color& c, float k = 1.0f) { glUniform3f(p.Loc(n), c.r * k, c.g * k, c.b * k); }
 
@@ -315,6 +334,7 @@ struct GlBackend::Impl {
   RenderSystem& rs;
   std::vector<RenderSystem::DrawItem> items;
   std::vector<float> verts;
+  std::vector<QuadRun> runs;
   Mat4 lightViewProj{1.0f};
   bool shadowsOn = false;
   explicit Impl(RenderSystem& r) : rs(r) {}
@@ -622,12 +642,16 @@ struct GlBackend::Impl {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(g_device->dynVao);
     glBindBuffer(GL_ARRAY_BUFFER, g_device->dynVbo);
+    // Every quad of the list goes up in one buffer, then runs of the same texture and clip are
+    // drawn from it: one buffer storage a frame for the driver instead of one per run.
+    runs.clear();
+    verts.clear();
     size_t i = 0;
     while (i < quads.size()) {
       const Quad2D& first = quads[i];
       int mode = first.texture ? (first.text ? 2 : 1) : 0;
+      const GLint firstVertex = static_cast<GLint>(verts.size() / 12);
       size_t j = i;
-      verts.clear();
       for (; j < quads.size(); ++j) {
         const Quad2D& q = quads[j];
         int m = q.texture ? (q.text ? 2 : 1) : 0;
@@ -645,6 +669,13 @@ struct GlBackend::Impl {
         OverlayVertex(x1, y1, u1, v1, q.color, hw, hh, hw, hh);
         OverlayVertex(x0, y1, u0, v1, q.color, -hw, hh, hw, hh);
       }
+      runs.push_back({i, firstVertex, static_cast<GLsizei>(verts.size() / 12) - firstVertex, mode});
+      i = j;
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STREAM_DRAW);
+    int lastMode = -1;
+    for (const QuadRun& r : runs) {
+      const Quad2D& first = quads[r.quad];
       if (first.clipped) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(static_cast<GLint>(first.clip.x), static_cast<GLint>(screen.y - first.clip.y - first.clip.h),
@@ -652,12 +683,10 @@ struct GlBackend::Impl {
       } else {
         glDisable(GL_SCISSOR_TEST);
       }
-      glUniform1i(p.Loc("uMode"), mode);
+      if (r.mode != lastMode) glUniform1i(p.Loc("uMode"), lastMode = r.mode);
       BindTexture(first.texture);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STREAM_DRAW);
-      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size() / 12));
+      glDrawArrays(GL_TRIANGLES, r.first, r.count);
       ++rs.stats_.drawCalls;
-      i = j;
     }
     verts.clear();
     glDisable(GL_SCISSOR_TEST);
@@ -747,6 +776,8 @@ void GlBackend::ReadPixels(RenderTexture* src, Texture& dst, int x, int y, int w
   dst.Apply();
 }
 
+void GlBackend::TrimSoon() { g_device->framesSinceTrim = kFramesBetweenTrims - 120; }
+
 void GlBackend::Present() {
   SDL_GL_SwapWindow(g_device->window);
   // At most one frame waits behind the one being drawn. A software renderer (llvmpipe) keeps
@@ -758,11 +789,18 @@ void GlBackend::Present() {
     glDeleteSync(g_device->lastFrame);
   }
   g_device->lastFrame = now;
+  ++g_device->framesSinceTrim;
+  // The shader compiler runs only to build a shader variant, most of them in a scene's first
+  // frames: its code pages go back every 10 frames (a few microseconds when none came back).
+  if (!g_device->compilerCode.empty() && ++g_device->framesSinceCodeDrop >= 10) {
+    g_device->framesSinceCodeDrop = 0;
+    gl::DropCodePages(g_device->compilerCode);
+  }
 #ifdef __GLIBC__
   // The software renderer frees most of what a busy frame took, but glibc keeps freed heap pages
   // mapped: hand them back every few seconds, so a frame of a wide view (the crash camera over a
   // map) does not hold its memory for the rest of the ride.
-  if (++g_device->framesSinceTrim >= 300) {
+  if (g_device->framesSinceTrim >= kFramesBetweenTrims) {
     g_device->framesSinceTrim = 0;
     malloc_trim(0);
   }

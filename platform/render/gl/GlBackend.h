@@ -31,6 +31,9 @@ class GlBackend {
   /// Reads from `src` (null: the screen's back buffer) into dst at (dx, dy).
   void ReadPixels(RenderTexture* src, Texture& dst, int x, int y, int w, int h, int dx, int dy);
   void Present();
+  /// Hands freed heap pages back to the system in 120 frames (after a scene's loading,
+  /// which frees much of what it took).
+  void TrimSoon();
 
  private:
   explicit GlBackend(RenderSystem& rs);

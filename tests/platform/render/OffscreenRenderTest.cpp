@@ -1,6 +1,7 @@
 #include "tests/platform/render/RenderFixture.h"
 
 #include "platform/render/TextLabel3D.h"
+#include "platform/render/gl/RendererMemory.h"
 
 
 using namespace zel;
@@ -26,6 +27,20 @@ TEST_F(OffscreenRenderTest, RedBoxInFrontOfTheCameraIsRedInTheMiddle) {
   // The corners see the sky, not the box.
   EXPECT_FALSE(Reddish(img->GetPixel(1, 1)));
   EXPECT_FALSE(Reddish(img->GetPixel(62, 62)));
+}
+
+TEST_F(OffscreenRenderTest, ShadersBuiltAfterTheCompilersPagesWereDroppedDrawAsBefore) {
+  rs.quality.shadows = false;
+  rs.lighting.sun.direction = Vec3(0, 0, 1);
+  Camera* cam = MakeCamera(Vec3(0, 0, 0));
+  MeshRenderer* box = MakeBox(Vec3(0, 0, 3), Vec3(1), MakeMaterial(Color(1, 0, 0, 1)));
+  EXPECT_TRUE(Reddish(Shoot(cam)->GetPixel(32, 32)));
+  zel::gl::DropCodePages(zel::gl::CompilerCodeRanges());
+  // A shader not drawn before is compiled by the dropped code.
+  box->materials = {MakeMaterial(Color(0, 0, 1, 1), "unlit")};
+  const Color c = Shoot(cam)->GetPixel(32, 32);
+  EXPECT_GT(c.b, 0.9f);
+  EXPECT_LT(c.r, 0.1f);
 }
 
 TEST_F(OffscreenRenderTest, BoxBehindTheCameraOrPastTheLodDistanceIsNotDrawn) {
@@ -138,7 +153,14 @@ TEST_F(OffscreenRenderTest, StaticBatchDrawsTheSameImageWithFewerDrawCalls) {
   rs.autoBatch = false;  // the first picture is of the renderers on their own
   Camera* cam = MakeCamera(Vec3(2, 2, -6), LookRotation(Vec3(0, -2, 6)));
   Material* m = MakeMaterial(Color(0.2f, 0.7f, 0.3f, 1));
-  for (int i = 0; i < 9; ++i) MakeBox(Vec3((i % 3) + 1.0f, 0, (i / 3) * 1.5f), Vec3(0.6f), m)->isStatic = true;
+  MeshRenderer* boxes[9];
+  for (int i = 0; i < 9; ++i) (boxes[i] = MakeBox(Vec3((i % 3) + 1.0f, 0, (i / 3) * 1.5f), Vec3(0.6f), m))->isStatic = true;
+  auto differing = [](const Texture& a, const Texture& b) {
+    int n = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) n += glm::length(glm::vec4(a.GetPixel(x, y)) - glm::vec4(b.GetPixel(x, y))) > 0.05f;
+    return n;
+  };
   auto separate = Shoot(cam);
   int separateCalls = rs.stats().drawCalls;
   EXPECT_EQ(rs.BuildStaticBatches(), 1);
@@ -146,12 +168,18 @@ TEST_F(OffscreenRenderTest, StaticBatchDrawsTheSameImageWithFewerDrawCalls) {
   engine.Frame(1.0f / 60);
   auto batched = Shoot(cam);
   EXPECT_LT(rs.stats().drawCalls, separateCalls + 1);
-  int diff = 0;
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) diff += glm::length(glm::vec4(separate->GetPixel(x, y)) - glm::vec4(batched->GetPixel(x, y))) > 0.05f;
-  EXPECT_LE(diff, 4);
-  // Static renderers arriving later (a map loaded) are merged by the next frame by themselves.
+  EXPECT_LE(differing(*separate, *batched), 4);
+  // Once drawn, a batch keeps no vertices of its own (the driver has them) and draws the same;
+  // one dissolved by a member leaving is made again from its members' meshes.
+  EXPECT_EQ(differing(*Shoot(cam), *batched), 0);
   rs.autoBatch = true;
+  boxes[4]->SetEnabled(false);
+  EXPECT_FALSE(boxes[0]->batched);
+  boxes[4]->SetEnabled(true);
+  engine.Frame(1.0f / 60);
+  ASSERT_TRUE(boxes[0]->batched);
+  EXPECT_EQ(differing(*Shoot(cam), *batched), 0) << "a batch made again from its members";
+  // Static renderers arriving later (a map loaded) are merged by the next frame by themselves.
   MeshRenderer* late[2] = {MakeBox(Vec3(1, 0, 6), Vec3(0.6f), m), MakeBox(Vec3(2, 0, 6), Vec3(0.6f), m)};
   for (MeshRenderer* r : late) r->isStatic = true;
   engine.Frame(1.0f / 60);
