@@ -15,7 +15,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
-#include "platform/render/gl/RendererMemory.h"
 
 namespace {
 
@@ -100,20 +99,3 @@ void BM_Frame2000Shadows(benchmark::State& state) {
 BENCHMARK(BM_Frame2000Shadows)->Arg(0)->Arg(1)->ArgName("batched")->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// What handing the shader compiler's code pages back costs (done every few frames on llvmpipe).
-void BM_DropCompilerCodePages(benchmark::State& state) {
-  Scene2000 s(true);
-  if (!s.rs.HasGpu()) {
-    state.SkipWithError("no GL context");
-    return;
-  }
-  s.rs.present = false;
-  s.rs.Render(s.engine);
-  const auto ranges = zel::gl::CompilerCodeRanges();
-  size_t bytes = 0;
-  for (const auto& r : ranges) bytes += r.end - r.start;
-  for (auto _ : state) zel::gl::DropCodePages(ranges);
-  state.counters["code_MiB"] = static_cast<double>(bytes) / (1 << 20);
-}
-BENCHMARK(BM_DropCompilerCodePages)->Unit(benchmark::kMicrosecond);

@@ -26,7 +26,6 @@
 #include "platform/render/TextLabel3D.h"
 #include "platform/render/Texture.h"
 #include "platform/render/gl/GlShaders.h"
-#include "platform/render/gl/RendererMemory.h"
 
 namespace zel {
 
@@ -62,11 +61,6 @@ struct GlDevice {
   // The previous frame's end: a frame is not handed over before the one before it is drawn.
   GLsync lastFrame = nullptr;
   int framesSinceTrim = 0;
-  // Mesa's llvmpipe draws on the CPU; the code of its shader compiler, handed back now and then
-  // (the library stays loaded, at these addresses, as long as the context: until exit).
-  bool softwareRenderer = false;
-  std::vector<gl::AddressRange> compilerCode;
-  int framesSinceCodeDrop = 0;
 };
 GlDevice* g_device = nullptr;
 
@@ -205,8 +199,6 @@ Result<void> CreateDevice(const WindowSettings& ws) {
   SDL_GL_SetSwapInterval(ws.vsync ? 1 : 0);
   const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   Log::Info("OpenGL: " + renderer + " " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-  d->softwareRenderer = renderer.find("llvmpipe") != std::string::npos;
-  if (d->softwareRenderer) d->compilerCode = gl::CompilerCodeRanges();
   g_device = d.release();
   return {};
 }
@@ -790,12 +782,6 @@ void GlBackend::Present() {
   }
   g_device->lastFrame = now;
   ++g_device->framesSinceTrim;
-  // The shader compiler runs only to build a shader variant, most of them in a scene's first
-  // frames: its code pages go back every 10 frames (a few microseconds when none came back).
-  if (!g_device->compilerCode.empty() && ++g_device->framesSinceCodeDrop >= 10) {
-    g_device->framesSinceCodeDrop = 0;
-    gl::DropCodePages(g_device->compilerCode);
-  }
 #ifdef __GLIBC__
   // The software renderer frees most of what a busy frame took, but glibc keeps freed heap pages
   // mapped: hand them back every few seconds, so a frame of a wide view (the crash camera over a

@@ -1,7 +1,6 @@
 #include "tests/platform/render/RenderFixture.h"
 
 #include "platform/render/TextLabel3D.h"
-#include "platform/render/gl/RendererMemory.h"
 
 
 using namespace zel;
@@ -27,20 +26,6 @@ TEST_F(OffscreenRenderTest, RedBoxInFrontOfTheCameraIsRedInTheMiddle) {
   // The corners see the sky, not the box.
   EXPECT_FALSE(Reddish(img->GetPixel(1, 1)));
   EXPECT_FALSE(Reddish(img->GetPixel(62, 62)));
-}
-
-TEST_F(OffscreenRenderTest, ShadersBuiltAfterTheCompilersPagesWereDroppedDrawAsBefore) {
-  rs.quality.shadows = false;
-  rs.lighting.sun.direction = Vec3(0, 0, 1);
-  Camera* cam = MakeCamera(Vec3(0, 0, 0));
-  MeshRenderer* box = MakeBox(Vec3(0, 0, 3), Vec3(1), MakeMaterial(Color(1, 0, 0, 1)));
-  EXPECT_TRUE(Reddish(Shoot(cam)->GetPixel(32, 32)));
-  zel::gl::DropCodePages(zel::gl::CompilerCodeRanges());
-  // A shader not drawn before is compiled by the dropped code.
-  box->materials = {MakeMaterial(Color(0, 0, 1, 1), "unlit")};
-  const Color c = Shoot(cam)->GetPixel(32, 32);
-  EXPECT_GT(c.b, 0.9f);
-  EXPECT_LT(c.r, 0.1f);
 }
 
 TEST_F(OffscreenRenderTest, BoxBehindTheCameraOrPastTheLodDistanceIsNotDrawn) {
