@@ -182,17 +182,22 @@ void PhysicsWorld::PreStep(float dt) {
   // A kinematic body without colliders whose joints hold only other kinematic bodies (a hidden
   // ragdoll) touches nothing: Bullet leaves it out of its bounds, kinematic-velocity and island
   // work until it gets colliders or a joint to a moving body. Its pose is still kept up to date.
-  for (RigidBody* b : im.bodies) {
-    btRigidBody* rb = b->body_;
-    if (!rb) continue;
-    bool inert = b->appliedKinematic_ && b->colliders_.empty();
-    for (size_t i = 0; inert && i < b->joints_.size(); ++i) {
-      const Joint* j = b->joints_[i];
-      const RigidBody* other = j->bodyA_ == b ? j->bodyB_ : j->bodyA_;
-      if (j->constraint_ && other && !other->appliedKinematic_) inert = false;
+  // Looked at again only after something that can change it (a flush, a kinematic switch, a
+  // removal): walking every ragdoll's joints each step cost more than the rest of this step.
+  if (inertStale_) {
+    inertStale_ = false;
+    for (RigidBody* b : im.bodies) {
+      btRigidBody* rb = b->body_;
+      if (!rb) continue;
+      bool inert = b->appliedKinematic_ && b->colliders_.empty();
+      for (size_t i = 0; inert && i < b->joints_.size(); ++i) {
+        const Joint* j = b->joints_[i];
+        const RigidBody* other = j->bodyA_ == b ? j->bodyB_ : j->bodyA_;
+        if (j->constraint_ && other && !other->appliedKinematic_) inert = false;
+      }
+      const bool asleep = rb->getActivationState() == DISABLE_SIMULATION;
+      if (inert != asleep) rb->forceActivationState(inert ? DISABLE_SIMULATION : DISABLE_DEACTIVATION);
     }
-    const bool asleep = rb->getActivationState() == DISABLE_SIMULATION;
-    if (inert != asleep) rb->forceActivationState(inert ? DISABLE_SIMULATION : DISABLE_DEACTIVATION);
   }
 
   for (RigidBody* b : im.bodies) {
