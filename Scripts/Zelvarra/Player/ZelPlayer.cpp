@@ -1,7 +1,6 @@
 #include "Scripts/Zelvarra/Player/ZelPlayer.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 #include "Scripts/Cameras/CameraManager.h"
@@ -83,6 +82,8 @@ void ZelPlayer::StartPlayer() {
   lastBlendState_ = state;
   started_ = true;
   startedFrame_ = time().frameCount;
+  static int riders = 0;
+  poseSlot_ = riders++ % kUnseenPoseFrames;
 }
 
 void ZelPlayer::SetNewState(int newstate) {
@@ -260,8 +261,7 @@ bool ZelPlayer::CullUnseenRigs() {
   for (const auto& rig : rigs_)
     if (zel::ConstraintRig* g = rig.get()) g->culled = !seen;
   // Riders out of sight take turns at their refresh frame.
-  const long slot = static_cast<long>(reinterpret_cast<uintptr_t>(this) / alignof(ZelPlayer));
-  return seen || (time().frameCount + slot) % kUnseenPoseFrames == 0;
+  return seen || (time().frameCount + poseSlot_) % kUnseenPoseFrames == 0;
 }
 
 void ZelPlayer::PoseNow() {

@@ -200,6 +200,7 @@ class ZelPlayer : public zel::Behaviour {
   /// Brings an unposed rider's bones up to the current pose at once (a crash hands them to the ragdoll).
   void PoseNow();
   bool posed_ = true;
+  int poseSlot_ = 0;
   std::vector<zel::Weak<zel::ConstraintRig>> rigs_;
   std::vector<zel::Weak<zel::MeshRenderer>> looks_;
   float lean_ = 0;
