@@ -352,11 +352,11 @@ void Animator::Advance(int layer, float dt) {
 
 // ---- pose ----
 
-void Animator::AddMotion(int mi, float normalizedTime, float weight) {
+void Animator::AddMotion(int mi, float normalizedTime, float weight, bool bones) {
   const Motion& m = motions_[mi];
   const AnimationClip& clip = *m.clip;
   const float t = clip.TimeAt(normalizedTime);
-  for (size_t i = 0; i < m.trackBone.size(); ++i) {
+  for (size_t i = 0; bones && i < m.trackBone.size(); ++i) {
     const int b = m.trackBone[i];
     if (b < 0) continue;
     const BoneTrack& tr = clip.tracks[i];
@@ -379,35 +379,43 @@ void Animator::AddMotion(int mi, float normalizedTime, float weight) {
   }
 }
 
-void Animator::AddState(int layer, int si, float normalizedTime, float weight) {
+void Animator::AddState(int layer, int si, float normalizedTime, float weight, bool bones) {
   if (weight <= 0.0f) return;
   const AnimatorState& s = controller->layers[layer].states[si];
   const auto& motions = layers_[layer].stateMotions[si];
-  if (s.clip) return AddMotion(motions[0], normalizedTime, weight);
+  if (s.clip) return AddMotion(motions[0], normalizedTime, weight, bones);
   if (s.blend.empty()) return;
   const float x = values_[s.blendParam].f;
   const size_t n = s.blend.size();
-  if (n == 1 || x <= s.blend.front().threshold) return AddMotion(motions.front(), normalizedTime, weight);
-  if (x >= s.blend.back().threshold) return AddMotion(motions.back(), normalizedTime, weight);
+  if (n == 1 || x <= s.blend.front().threshold) return AddMotion(motions.front(), normalizedTime, weight, bones);
+  if (x >= s.blend.back().threshold) return AddMotion(motions.back(), normalizedTime, weight, bones);
   size_t i = 0;
   while (i + 2 < n && x > s.blend[i + 1].threshold) ++i;
   const float f = (x - s.blend[i].threshold) / (s.blend[i + 1].threshold - s.blend[i].threshold);
-  if (f < 1.0f) AddMotion(motions[i], normalizedTime, weight * (1.0f - f));
-  if (f > 0.0f) AddMotion(motions[i + 1], normalizedTime, weight * f);
+  if (f < 1.0f) AddMotion(motions[i], normalizedTime, weight * (1.0f - f), bones);
+  if (f > 0.0f) AddMotion(motions[i + 1], normalizedTime, weight * f, bones);
 }
 
-void Animator::EvaluateLayer(int layer) {
+void Animator::EvaluateLayer(int layer, bool bones, bool curves) {
   LayerState& ls = layers_[layer];
-  for (int b : ls.rotBones) accRot_[b] = Quat(0, 0, 0, 0), wRot_[b] = 0;
-  for (int b : ls.posBones) accPos_[b] = Vec3(0.0f), wPos_[b] = 0;
+  if (bones) {
+    for (int b : ls.rotBones) accRot_[b] = Quat(0, 0, 0, 0), wRot_[b] = 0;
+    for (int b : ls.posBones) accPos_[b] = Vec3(0.0f), wPos_[b] = 0;
+  }
   for (int p : ls.params) accCurve_[p] = 0, wCurve_[p] = 0;
 
   const float blend = ls.next >= 0 ? Clamp01(ls.progress) : 0.0f;
-  AddState(layer, ls.current, ls.time, 1.0f - blend);
-  if (ls.next >= 0) AddState(layer, ls.next, ls.nextTime, blend);
+  AddState(layer, ls.current, ls.time, 1.0f - blend, bones);
+  if (ls.next >= 0) AddState(layer, ls.next, ls.nextTime, blend, bones);
 
   // Channels a playing clip leaves out fall back to the rest pose; later layers override by weight.
   const float lw = layer == 0 ? 1.0f : controller->layers[layer].weight;
+  for (size_t i = 0; curves && i < ls.params.size(); ++i) {
+    const int p = ls.params[i];
+    float v = accCurve_[p] + controller->parameters[p].defaultValue * std::max(0.0f, 1.0f - wCurve_[p]);
+    values_[p].f = lw >= 1.0f ? v : values_[p].f + (v - values_[p].f) * lw;
+  }
+  if (!bones) return;
   for (int b : ls.rotBones) {
     Quat q = accRot_[b] + restRot_[b] * std::max(0.0f, 1.0f - wRot_[b]);
     q = glm::normalize(q);
@@ -417,21 +425,36 @@ void Animator::EvaluateLayer(int layer) {
     Vec3 p = accPos_[b] + restPos_[b] * std::max(0.0f, 1.0f - wPos_[b]);
     outPos_[b] = lw >= 1.0f ? p : outPos_[b] + (p - outPos_[b]) * lw;
   }
-  for (int p : ls.params) {
-    float v = accCurve_[p] + controller->parameters[p].defaultValue * std::max(0.0f, 1.0f - wCurve_[p]);
-    values_[p].f = lw >= 1.0f ? v : values_[p].f + (v - values_[p].f) * lw;
-  }
 }
 
 void Animator::Evaluate(float dt) {
   if (controller != bound_) Reset();
   if (!ready_) return;
   dt *= std::max(0.0f, speed);  // no playing backwards: exit times and fades only move forward
+  if (culled) {
+    for (int li = 0; li < static_cast<int>(layers_.size()); ++li) {
+      Advance(li, dt);
+      EvaluateLayer(li, false, true);
+    }
+    return;
+  }
   for (size_t b = 0; b < bones_.size(); ++b) outRot_[b] = restRot_[b], outPos_[b] = restPos_[b];
   for (int li = 0; li < static_cast<int>(layers_.size()); ++li) {
     Advance(li, dt);
-    EvaluateLayer(li);
+    EvaluateLayer(li, true, true);
   }
+  WriteBones();
+}
+
+void Animator::WritePose() {
+  if (controller != bound_) Reset();
+  if (!ready_) return;
+  for (size_t b = 0; b < bones_.size(); ++b) outRot_[b] = restRot_[b], outPos_[b] = restPos_[b];
+  for (int li = 0; li < static_cast<int>(layers_.size()); ++li) EvaluateLayer(li, true, false);  // parameters as they are
+  WriteBones();
+}
+
+void Animator::WriteBones() {
   for (size_t b = 0; b < bones_.size(); ++b) {
     if (writesRot_[b]) bones_[b]->SetLocalRotation(outRot_[b]);
     if (writesPos_[b]) bones_[b]->SetLocalPosition(outPos_[b]);

@@ -45,6 +45,10 @@ class Animator : public Component {
   /// Playback rate multiplier of every layer, 0 or more; 0 freezes the animator (its pose is still written).
   float speed = 1;
   ZEL_FIELDS(controller, speed)
+  /// Set by the game while nobody can see the bones: the state machines and the clips' curve
+  /// parameters run on as ever, the bones are not sampled or written. The first evaluation after
+  /// it is cleared writes exactly the pose an animator never culled would.
+  bool culled = false;
 
   static int StringToHash(std::string_view name) { return AnimHash(name); }
 
@@ -92,8 +96,11 @@ class Animator : public Component {
   /// Finds the bones again and takes their current local pose as the rest pose (call it after
   /// changing the hierarchy below the animator).
   void Rebind();
-  /// Advances the state machines by dt seconds (scaled by speed) and writes the pose.
+  /// Advances the state machines by dt seconds (scaled by speed) and writes the pose (unless culled).
   void Evaluate(float dt);
+  /// Writes the pose of the states as they stand, advancing nothing (a culled animator's bones
+  /// brought up to date at once).
+  void WritePose();
 
  private:
   struct Value {
@@ -131,9 +138,10 @@ class Animator : public Component {
   bool ConditionsHold(const AnimatorTransition& t) const;
   const AnimatorTransition* FindTransition(int layer, float prev, float now, bool& fromAny) const;
   void Advance(int layer, float dt);
-  void AddState(int layer, int state, float normalizedTime, float weight);
-  void AddMotion(int motion, float normalizedTime, float weight);
-  void EvaluateLayer(int layer);
+  void AddMotion(int motion, float normalizedTime, float weight, bool bones);
+  void AddState(int layer, int state, float normalizedTime, float weight, bool bones);
+  void EvaluateLayer(int layer, bool bones, bool curves);
+  void WriteBones();
 
   bool ready_ = false;
   bool registered_ = false;

@@ -77,6 +77,8 @@ class AudioSource : public Component {
   /// What voice 0 (positional) or 1 (flat) weighs when the loudest voices are chosen: its gain
   /// at the ears, favoured while it is heard; 0 for a silent voice.
   float Loudness(int voice) const;
+  /// The voice's gain at the ears from the last measure (no preference for a voice being heard).
+  float EarGain(int voice) const { return ear_[voice]; }
   /// Forgets the voices without touching the device (the audio system is going away).
   void Detach();
   /// Moves the clock of a source whose voices are both held by `seconds` of mixed time (the

@@ -71,6 +71,7 @@ void AudioSystem::SyncAll() {
   // already weighs a little more (AudioSource::Loudness), and among equals the one listed first
   // wins, so voices of nearly or exactly the same level do not trade places from frame to frame.
   voices_.clear();
+  float loudest = 0.0f;
   for (size_t i = 0; i < sources_.size(); ++i) {
     AudioSource* s = sources_[i];
     s->Measure(true);
@@ -78,9 +79,22 @@ void AudioSystem::SyncAll() {
       const float l = s->Loudness(v);
       s->Admit(v, l > 0.0f);
       if (l > 0.0f) voices_.push_back({l, static_cast<uint32_t>(i * 2 + static_cast<size_t>(v))});
+      loudest = std::max(loudest, s->EarGain(v));
     }
   }
-  floor_ = 0.0f;
+  // Masking: a voice 40 dB or more under the loudest one is not heard beside it (a far bike
+  // under the rider's own engine), so it is held like one out of earshot.
+  floor_ = loudest * kMasked;
+  if (floor_ > 0.0f) {
+    size_t kept = 0;
+    for (const Voice& v : voices_) {
+      if (v.loudness >= floor_)
+        voices_[kept++] = v;
+      else
+        sources_[v.index / 2]->Admit(static_cast<int>(v.index % 2), false);
+    }
+    voices_.resize(kept);
+  }
   if (maxVoices > 0 && voices_.size() > static_cast<size_t>(maxVoices)) {
     const auto nth = voices_.begin() + maxVoices;
     std::nth_element(voices_.begin(), nth - 1, voices_.end(), [](const Voice& a, const Voice& b) {

@@ -52,9 +52,11 @@ class AudioSystem : public EngineSystem {
   /// as if out of earshot (a source drives two voices, a bike's engine sound two or three heard
   /// ones). 0: no limit.
   int maxVoices = 32;
-  /// Loudness (AudioSource::Loudness) of the quietest voice heard this frame while more than
-  /// maxVoices want to be heard, else 0: a source played between frames is heard at once if it
-  /// is at least as loud.
+  /// A voice this far under the loudest one at the ears (40 dB) is masked by it: held, not mixed.
+  static constexpr float kMasked = 0.01f;
+  /// The quietest loudness (AudioSource::Loudness) heard this frame: the loudest voice's masking
+  /// level, or while more than maxVoices want to be heard the quietest of those heard, whichever
+  /// is higher. A source played between frames is heard at once if it is at least as loud.
   float VoiceFloor() const { return floor_; }
 
   /// The listener the system follows (null: ears at the origin).

@@ -127,18 +127,22 @@ struct PhysicsWorld::Impl {
   float stepDt = 0.02f;
 };
 
-// Bullet world whose transform integration first applies the engine's drag and angular speed cap.
+// Bullet world whose transform integration first applies the engine's drag and angular speed cap,
+// and whose solver finds each island's joints without walking the whole joint list.
 class ZelDynamicsWorld : public btDiscreteDynamicsWorld {
  public:
-  ZelDynamicsWorld(PhysicsWorld::Impl& impl)
-      : btDiscreteDynamicsWorld(&impl.dispatcher, &impl.broadphase, &impl.solver, &impl.config), impl_(impl) {}
+  explicit ZelDynamicsWorld(PhysicsWorld::Impl& impl);
+  ~ZelDynamicsWorld() override;
 
  protected:
   void integrateTransforms(btScalar timeStep) override;
   void saveKinematicState(btScalar timeStep) override;
+  void solveConstraints(btContactSolverInfo& solverInfo) override;
 
  private:
+  struct IslandSolver;
   PhysicsWorld::Impl& impl_;
+  std::unique_ptr<IslandSolver> islands_;
 };
 
 /// The collider a contact point or ray hit on `obj` (child `index` of a compound) stands for.

@@ -258,6 +258,7 @@ void PhysicsWorld::PushFrames(Joint* j) {
 
 // The one way a joint leaves Bullet: its constraint goes and neither body lists it any more.
 void PhysicsWorld::DropConstraint(Joint* j) {
+  inertStale_ = true;
   if (j->constraint_) {
     impl_->world->removeConstraint(j->constraint_);
     delete j->constraint_;
@@ -278,6 +279,7 @@ void PhysicsWorld::Remove(Joint* j) {
 
 void PhysicsWorld::Remove(RigidBody* b) {
   auto& im = *impl_;
+  inertStale_ = true;
   EraseValue(im.newBodies, b);
   EraseValue(im.dirtyShapes, b);
   // Joints go before the body they hold.
@@ -320,6 +322,7 @@ void PhysicsWorld::Forget(Collider* c) {
 
 void PhysicsWorld::Remove(Collider* c) {
   auto& im = *impl_;
+  inertStale_ = true;
   EraseValue(im.dirtyColliders, c);
   const bool grouped = c->group_ != nullptr;
   Unplace(c);

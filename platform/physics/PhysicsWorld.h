@@ -107,6 +107,8 @@ class PhysicsWorld : public EngineSystem {
   std::array<uint32_t, 32> layerMasks_;
   long steps_ = 0;
   bool pending_ = false;
+  // Which bodies are inert must be looked at again (PreStep).
+  bool inertStale_ = true;
 };
 
 }  // namespace zel

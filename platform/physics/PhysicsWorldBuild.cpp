@@ -40,6 +40,7 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::Flush() {
   if (!pending_) return;
   pending_ = false;
+  inertStale_ = true;
   auto& im = *impl_;
   auto& w = *im.world;
 
@@ -364,6 +365,7 @@ void PhysicsWorld::ApplyKinematic(RigidBody* b) {
   auto& w = *impl_->world;
   bool kin = b->isKinematic;
   b->appliedKinematic_ = kin;
+  inertStale_ = true;
   w.removeRigidBody(rb);
   // Into or out of kinematic, the body is at rest.
   rb->setLinearVelocity(btVector3(0, 0, 0));

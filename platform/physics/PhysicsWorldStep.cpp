@@ -1,6 +1,8 @@
 // PhysicsWorld: stepping.
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,7 +20,94 @@ namespace {
 // Bullet caps the rotation integrated in one step at a quarter turn.
 constexpr float kBulletMaxStepAngle = 0.25f * 3.14159265f;
 
+// The island a joint is solved in: its first body's, or its second's when the first is static or
+// kinematic (Bullet's own rule).
+int IslandOf(const btTypedConstraint* c) {
+  const int a = c->getRigidBodyA().getIslandTag();
+  return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
+}
+
 }  // namespace
+
+// Bullet's island callback, step for step, but each island's joints are found by a binary search
+// of the sorted list instead of a walk through all of it: with 65 bikes the hidden ragdolls' joints
+// (island -1, sorted first) were walked once per island. The list, its sort and every call into
+// the solver are as Bullet makes them, so the solve is the same to the bit.
+struct ZelDynamicsWorld::IslandSolver : btSimulationIslandManager::IslandCallback {
+  btContactSolverInfo* info = nullptr;
+  btConstraintSolver* solver = nullptr;
+  btTypedConstraint** sorted = nullptr;
+  int count = 0;
+  btIDebugDraw* debugDrawer = nullptr;
+  btDispatcher* dispatcher = nullptr;
+  btAlignedObjectArray<btCollisionObject*> bodies;
+  btAlignedObjectArray<btPersistentManifold*> manifolds;
+  btAlignedObjectArray<btTypedConstraint*> constraints;
+
+  void processIsland(btCollisionObject** islandBodies, int numBodies, btPersistentManifold** islandManifolds,
+                     int numManifolds, int islandId) override {
+    if (islandId < 0) {
+      // Islands not split: everything in one group.
+      solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, sorted, count, *info, debugDrawer,
+                         dispatcher);
+      return;
+    }
+    btTypedConstraint** end = sorted + count;
+    btTypedConstraint** first =
+        std::lower_bound(sorted, end, islandId, [](const btTypedConstraint* c, int id) { return IslandOf(c) < id; });
+    btTypedConstraint** last =
+        std::upper_bound(first, end, islandId, [](int id, const btTypedConstraint* c) { return id < IslandOf(c); });
+    btTypedConstraint** start = first != last ? first : nullptr;
+    const int n = static_cast<int>(last - first);
+    if (info->m_minimumSolverBatchSize <= 1) {
+      solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, start, n, *info, debugDrawer,
+                         dispatcher);
+      return;
+    }
+    for (int i = 0; i < numBodies; ++i) bodies.push_back(islandBodies[i]);
+    for (int i = 0; i < numManifolds; ++i) manifolds.push_back(islandManifolds[i]);
+    for (int i = 0; i < n; ++i) constraints.push_back(start[i]);
+    if (constraints.size() + manifolds.size() > info->m_minimumSolverBatchSize) Flush();
+  }
+
+  void Flush() {
+    solver->solveGroup(bodies.size() ? &bodies[0] : nullptr, bodies.size(), manifolds.size() ? &manifolds[0] : nullptr,
+                       manifolds.size(), constraints.size() ? &constraints[0] : nullptr, constraints.size(), *info,
+                       debugDrawer, dispatcher);
+    bodies.resize(0);
+    manifolds.resize(0);
+    constraints.resize(0);
+  }
+};
+
+ZelDynamicsWorld::ZelDynamicsWorld(PhysicsWorld::Impl& impl)
+    : btDiscreteDynamicsWorld(&impl.dispatcher, &impl.broadphase, &impl.solver, &impl.config),
+      impl_(impl),
+      islands_(std::make_unique<IslandSolver>()) {}
+
+ZelDynamicsWorld::~ZelDynamicsWorld() = default;
+
+void ZelDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+  m_sortedConstraints.resize(m_constraints.size());
+  for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
+  m_sortedConstraints.quickSort(
+      [](const btTypedConstraint* a, const btTypedConstraint* b) { return IslandOf(a) < IslandOf(b); });
+  IslandSolver& s = *islands_;
+  s.info = &solverInfo;
+  s.solver = m_constraintSolver;
+  s.sorted = m_sortedConstraints.size() ? &m_sortedConstraints[0] : nullptr;
+  s.count = m_sortedConstraints.size();
+  s.debugDrawer = getDebugDrawer();
+  s.dispatcher = getDispatcher();
+  s.bodies.resize(0);
+  s.manifolds.resize(0);
+  s.constraints.resize(0);
+  m_constraintSolver->prepareSolve(getCollisionWorld()->getNumCollisionObjects(),
+                                   getCollisionWorld()->getDispatcher()->getNumManifolds());
+  m_islandManager->buildAndProcessIslands(getCollisionWorld()->getDispatcher(), getCollisionWorld(), &s);
+  s.Flush();
+  m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
+}
 
 void ZelDynamicsWorld::integrateTransforms(btScalar dt) {
   impl_.spin.clear();
@@ -93,17 +182,22 @@ void PhysicsWorld::PreStep(float dt) {
   // A kinematic body without colliders whose joints hold only other kinematic bodies (a hidden
   // ragdoll) touches nothing: Bullet leaves it out of its bounds, kinematic-velocity and island
   // work until it gets colliders or a joint to a moving body. Its pose is still kept up to date.
-  for (RigidBody* b : im.bodies) {
-    btRigidBody* rb = b->body_;
-    if (!rb) continue;
-    bool inert = b->appliedKinematic_ && b->colliders_.empty();
-    for (size_t i = 0; inert && i < b->joints_.size(); ++i) {
-      const Joint* j = b->joints_[i];
-      const RigidBody* other = j->bodyA_ == b ? j->bodyB_ : j->bodyA_;
-      if (j->constraint_ && other && !other->appliedKinematic_) inert = false;
+  // Looked at again only after something that can change it (a flush, a kinematic switch, a
+  // removal): walking every ragdoll's joints each step cost more than the rest of this step.
+  if (inertStale_) {
+    inertStale_ = false;
+    for (RigidBody* b : im.bodies) {
+      btRigidBody* rb = b->body_;
+      if (!rb) continue;
+      bool inert = b->appliedKinematic_ && b->colliders_.empty();
+      for (size_t i = 0; inert && i < b->joints_.size(); ++i) {
+        const Joint* j = b->joints_[i];
+        const RigidBody* other = j->bodyA_ == b ? j->bodyB_ : j->bodyA_;
+        if (j->constraint_ && other && !other->appliedKinematic_) inert = false;
+      }
+      const bool asleep = rb->getActivationState() == DISABLE_SIMULATION;
+      if (inert != asleep) rb->forceActivationState(inert ? DISABLE_SIMULATION : DISABLE_DEACTIVATION);
     }
-    const bool asleep = rb->getActivationState() == DISABLE_SIMULATION;
-    if (inert != asleep) rb->forceActivationState(inert ? DISABLE_SIMULATION : DISABLE_DEACTIVATION);
   }
 
   for (RigidBody* b : im.bodies) {

@@ -18,7 +18,7 @@ float AnalogSpeedo::NeedleAngle(float bikeSpeed, float maxspeed, float maxAngle)
 }
 
 void AnalogSpeedo::OnUpdate() {
-  if (!moto || !speedo) return;
+  if (!moto || !speedo || !DashReading::Readable(*moto)) return;
   speedo->SetLocalRotation(zel::Euler(0.0f, NeedleAngle(DashReading::Speed(*moto), moto->maxspeed, maxAngle), 0.0f));
 }
 

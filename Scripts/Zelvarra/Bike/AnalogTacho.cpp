@@ -14,7 +14,7 @@ float AnalogTacho::NeedleAngle(float smtThrottle, float rpmN, float bikeSpeed, f
 }
 
 void AnalogTacho::OnUpdate() {
-  if (!moto || !rpm) return;
+  if (!moto || !rpm || !DashReading::Readable(*moto)) return;
   rpm->SetLocalRotation(zel::Euler(0.0f, NeedleAngle(DashReading::Throttle(*moto), moto->rpmN, DashReading::Speed(*moto), maxAngle), 0.0f));
 }
 

@@ -21,6 +21,8 @@ float DashReading::Speed(const ZelController& moto) {
   return glm::dot(v, body->node()->Forward()) * 3.6f;
 }
 
+bool DashReading::Readable(const ZelController& moto) { return moto.localplayer || !moto.lightPhysics(); }
+
 float DashReading::Throttle(const ZelController& moto) { return moto.crashed ? 0.0f : moto.smtThrottle; }
 
 }  // namespace Zelvarra

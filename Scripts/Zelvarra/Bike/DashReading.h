@@ -14,6 +14,9 @@ class DashReading {
   static float Speed(const ZelController& moto);
   /// Smoothed throttle -1..1: `smtThrottle`, 0 while crashed (the controls are let go).
   static float Throttle(const ZelController& moto);
+  /// False for a remote bike far from the viewer (it rides with light physics): nobody is near
+  /// enough to read its dash, so its instruments stay as they are until it comes near.
+  static bool Readable(const ZelController& moto);
   /// m/s under which a crashed bike counts as lying still (the crash wait's own threshold).
   static constexpr float kRestMs = 1.0f;
 };

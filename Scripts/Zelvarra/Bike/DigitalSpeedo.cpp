@@ -18,7 +18,7 @@ std::string DigitalSpeedo::SpeedText(float bikeSpeed) {
 }
 
 void DigitalSpeedo::OnUpdate() {
-  if (!moto || !speedo) return;
+  if (!moto || !speedo || !DashReading::Readable(*moto)) return;
   speedo->text = SpeedText(DashReading::Speed(*moto));
 }
 

@@ -1,5 +1,8 @@
 #include "Scripts/Zelvarra/Player/ZelPlayer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Scripts/Cameras/CameraManager.h"
 #include "Scripts/DesafioTwin/DesafioTwin.h"
 #include "Scripts/Zelvarra/Bike/ZelController.h"
@@ -79,6 +82,8 @@ void ZelPlayer::StartPlayer() {
   lastBlendState_ = state;
   started_ = true;
   startedFrame_ = time().frameCount;
+  static int riders = 0;
+  poseSlot_ = riders++ % kUnseenPoseFrames;
 }
 
 void ZelPlayer::SetNewState(int newstate) {
@@ -198,6 +203,8 @@ void ZelPlayer::SwitchAnimRagdoll(bool crashedNow) {
 
 void ZelPlayer::SwitchRemoteAnimRagdoll(bool crashedNow) {
   if (crashedNow) {
+    // The ragdoll starts from the bones: a rider nobody was looking at has them posed first.
+    PoseNow();
     for (zel::Node* m : playermesh)
       if (m) m->SetActive(false);
     if (_ragdoll) _ragdoll->EnableRagdoll();
@@ -241,7 +248,7 @@ Vec3 ZelPlayer::HipOffsetFrom(const Vec3& w) {
 
 // ---------------------------------------------------------------- frame update
 
-void ZelPlayer::CullUnseenRigs() {
+bool ZelPlayer::CullUnseenRigs() {
   // The local rider is always posed; a remote one only while it is on the picture last shown
   // (it may come into view a frame before its hands reach the bars). Held frames draw nothing,
   // so they do not count; a rider started since that picture is posed until one shows whether
@@ -253,11 +260,34 @@ void ZelPlayer::CullUnseenRigs() {
     if (const zel::MeshRenderer* r = look.get()) seen = seen || (r->drawnFrame >= 0 && r->drawnFrame >= shown);
   for (const auto& rig : rigs_)
     if (zel::ConstraintRig* g = rig.get()) g->culled = !seen;
+  // Riders out of sight take turns at their refresh frame.
+  return seen || (time().frameCount + poseSlot_) % kUnseenPoseFrames == 0;
+}
+
+void ZelPlayer::PoseNow() {
+  if (posed_ || !started_ || !moto) return;
+  // In the frame's own order: the scripted bones, the animation over them, the constraints last.
+  posed_ = true;
+  AimHead();
+  ApplyPose(lean_);
+  if (!EDITMODE) PoseUpperBody();
+  if (anim) anim->WritePose();
+  std::vector<zel::RigConstraint*> constraints = node()->GetComponentsInChildren<zel::RigConstraint>();
+  std::stable_sort(constraints.begin(), constraints.end(),
+                   [](const zel::RigConstraint* a, const zel::RigConstraint* b) { return a->order() < b->order(); });
+  std::vector<zel::ConstraintRig*> rested;
+  for (const auto& rig : rigs_)
+    if (zel::ConstraintRig* g = rig.get(); g && g->culled) g->culled = false, rested.push_back(g);
+  for (zel::RigConstraint* c : constraints)
+    if (c->enabled()) c->RunApply();
+  for (zel::ConstraintRig* g : rested) g->culled = true;
 }
 
 void ZelPlayer::OnUpdate() {
   if (!started_ || !moto) return;
-  CullUnseenRigs();
+  posed_ = CullUnseenRigs();
+  // Unposed, the state machines, curves and weights run on; only the bones are left as they are.
+  if (anim) anim->culled = !posed_;
   const float dt = time().deltaTime;
   const Vec3 R = ReadAttitude();
   wheelie += (Clamp01((stuntAngle - 10.0f) / 35.0f) - wheelie) * Clamp01(10.0f * dt);
@@ -267,8 +297,8 @@ void ZelPlayer::OnUpdate() {
   TakeRidingPositionRequest();
   EaseSitAndHands(dt);
   if (anim) anim->SetFloat(leanhash, lean_);
-  AimHead();
-  if (!EDITMODE || CheckSavedPose) ApplyPose(lean_);
+  if (posed_) AimHead();
+  if (posed_ && (!EDITMODE || CheckSavedPose)) ApplyPose(lean_);
   UpdateWeights();
   if (state == AnimState::TrickB) TrickBHand(R);
   if (EDITMODE) return;
@@ -372,7 +402,7 @@ void ZelPlayer::UpdateWeights() {
 
 void ZelPlayer::TrickBHand(const Vec3& R) {
   if (moto->wheelieAngle > moto->scrapeAngle) raspou = true;
-  if (!lhandtarget) return;
+  if (!lhandtarget || !posed_) return;
   auto* world = engine().FindSystem<zel::PhysicsWorld>();
   if (!world) return;
   zel::RaycastHit hit;
@@ -397,13 +427,20 @@ void ZelPlayer::SetTwinFlag(bool a) {
 
 void ZelPlayer::UpperBodyLean() {
   if (!chest) return;
+  if (!FirstPersonView()) {
+    const float steering = input ? input->steering : 0.0f;
+    const float target = steering >= 0.1f ? -10.0f : 10.0f;
+    lookSteer += (target - lookSteer) * Clamp01(2.0f * time().deltaTime);
+  }
+  if (posed_) PoseUpperBody();
+}
+
+void ZelPlayer::PoseUpperBody() {
+  if (!chest) return;
   if (FirstPersonView()) {
     chest->SetLocalRotation(chestrot);
     return;
   }
-  const float steering = input ? input->steering : 0.0f;
-  const float target = steering >= 0.1f ? -10.0f : 10.0f;
-  lookSteer += (target - lookSteer) * Clamp01(2.0f * time().deltaTime);
   chest->SetLocalRotation(chestrot * zel::AngleAxis(15.0f * wheelie, kLocalX) *
                           zel::AngleAxis(lookSteer * wheelie, kLocalZ));
   if (hips) hips->SetLocalRotation(hips->LocalRotation() * zel::AngleAxis(lookSteer * wheelie, kLocalZ));

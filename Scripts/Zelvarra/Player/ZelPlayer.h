@@ -177,6 +177,8 @@ class ZelPlayer : public zel::Behaviour {
   void UpdateWeights();
   void TrickBHand(const zel::Vec3& R);
   void UpperBodyLean();
+  /// The chest (and hips) leaning into a wheelie, written to the bones.
+  void PoseUpperBody();
   void LeaveTrickB();
   void Fire(int hash);
   void OnEnteredState();
@@ -190,8 +192,15 @@ class ZelPlayer : public zel::Behaviour {
 
   bool started_ = false;
   long startedFrame_ = 0;
-  // A remote rider's rigs rest while none of its meshes was drawn in the last frame.
-  void CullUnseenRigs();
+  // A remote rider's rigs rest while none of its meshes was drawn in the last frame, and its
+  // bones are posed only every kUnseenPoseFrames frames (so one coming into view is never far
+  // off its pose); returns whether the bones are posed this frame.
+  bool CullUnseenRigs();
+  static constexpr int kUnseenPoseFrames = 8;
+  /// Brings an unposed rider's bones up to the current pose at once (a crash hands them to the ragdoll).
+  void PoseNow();
+  bool posed_ = true;
+  int poseSlot_ = 0;
   std::vector<zel::Weak<zel::ConstraintRig>> rigs_;
   std::vector<zel::Weak<zel::MeshRenderer>> looks_;
   float lean_ = 0;

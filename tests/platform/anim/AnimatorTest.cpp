@@ -248,6 +248,41 @@ TEST_F(AnimatorTest, DisabledAnimatorDoesNotAdvance) {
   EXPECT_TRUE(anim->IsInTransition(0));
 }
 
+TEST_F(AnimatorTest, CulledAnimatorRunsOnUnseenAndPosesExactlyWhenSeenAgain) {
+  // A twin never culled is the reference: same controller, same inputs, same frames.
+  Node* twin = engine.CreateNode("Twin");
+  Node* twinBody = twin->CreateChild("Body");
+  twinBody->SetLocalPosition({0, 1, 0});
+  Node* twinSpine = twinBody->CreateChild("Spine");
+  auto* twinAnim = twin->AddComponent<Animator>();
+  twinAnim->SetController(anim->controller);
+  Frames(10);
+  anim->culled = true;
+  const Quat held = spine->LocalRotation();
+  const Vec3 heldBody = body->LocalPosition();
+  for (Animator* a : {anim, twinAnim}) a->SetTrigger("Start"), a->SetFloat("Lean", 0.6f);
+  Frames(20);  // into the cross-fade toward the lean blend
+  EXPECT_EQ(spine->LocalRotation(), held) << "a culled animator writes no bone";
+  EXPECT_EQ(body->LocalPosition(), heldBody);
+  ASSERT_TRUE(twinAnim->IsInTransition(0));
+  EXPECT_TRUE(anim->IsInTransition(0)) << "its state machine runs on";
+  EXPECT_EQ(anim->GetAnimatorTransitionInfo(0).normalizedTime, twinAnim->GetAnimatorTransitionInfo(0).normalizedTime);
+  EXPECT_EQ(anim->GetFloat("LeftHandIK"), twinAnim->GetFloat("LeftHandIK")) << "and so do its curves";
+
+  // Brought up to date at once (a crash hands the bones over): the twin's pose, nothing advanced.
+  const float progress = anim->GetAnimatorTransitionInfo(0).normalizedTime;
+  anim->WritePose();
+  EXPECT_EQ(spine->LocalRotation(), twinSpine->LocalRotation());
+  EXPECT_EQ(body->LocalPosition(), twinBody->LocalPosition());
+  EXPECT_EQ(anim->GetAnimatorTransitionInfo(0).normalizedTime, progress);
+
+  Frames(5);
+  anim->culled = false;
+  Frames(1);
+  EXPECT_EQ(spine->LocalRotation(), twinSpine->LocalRotation()) << "the first frame seen is posed in full";
+  EXPECT_EQ(body->LocalPosition(), twinBody->LocalPosition());
+}
+
 TEST_F(AnimatorTest, LaterLayerOverridesOnlyWhatItAnimatesByItsWeight) {
   auto c = AnimatorController::Load(engine.assets(), "anim/layered.json");
   ASSERT_TRUE(c) << c.error();

@@ -366,6 +366,38 @@ TEST_F(AudioTest, OnlyTheLoudestVoicesAreMixed) {
   EXPECT_EQ(heardNow().size(), 4u);
 }
 
+TEST_F(AudioTest, AVoiceFortyDecibelsUnderTheLoudestIsMasked) {
+  // A loud tone at its minimum distance and a quiet one far off, each positional.
+  auto* loud = Source(Tone("loud", {{300, 4.0}}, 0.4f), Vec3(0, 0, 1));
+  auto* far = Source(Tone("far", {{700, 4.0}}, 0.4f), Vec3(0, 0, 1));
+  for (auto* x : {loud, far}) {
+    x->spatialBlend = 1.0f;
+    x->Play();
+  }
+  struct Case {
+    float distance;  // of the quiet one, in minimum distances: its gain is 1 / distance
+    bool heard;
+  };
+  // A voice being heard counts 2 dB louder, so it drops out a little farther than it comes back.
+  for (const Case c : {Case{50, true}, Case{90, true}, Case{110, true}, Case{150, false}, Case{90, true},
+                       Case{400, false}}) {
+    far->node()->SetPosition(Vec3(0, 0, c.distance));
+    engine.Simulate(0.1f, 0.02f);
+    EXPECT_EQ(!far->Silent(), c.heard) << c.distance;
+    EXPECT_FALSE(loud->Silent());
+  }
+  EXPECT_TRUE(far->IsPlaying()) << "held, not stopped";
+  EXPECT_GT(audio->VoiceFloor(), 0.0f);
+  const auto masked = Channel(audio->RenderMix(static_cast<int>(kRamp) + 8192), 0, kRamp);
+  EXPECT_LT(LevelAt(masked, kRate, 700), 1e-5);
+  // Alone it is heard at its own level, however quiet.
+  loud->Stop();
+  engine.Simulate(0.1f, 0.02f);
+  EXPECT_FALSE(far->Silent());
+  const auto alone = Channel(audio->RenderMix(static_cast<int>(kRamp) + 8192), 0, kRamp);
+  EXPECT_GT(LevelAt(alone, kRate, 700), 1e-4);
+}
+
 TEST_F(AudioTest, AVoiceHeardAgainPlaysInStepWithTheOther) {
   // Fully positional, the flat voice is unheard and held; blended later, it must rejoin in phase
   // (in step, the two gains add: 0.5 + 0.5/4 of the flat level).

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "Scripts/DesafioTwin/DesafioTwin.h"
+#include "Scripts/Zelvarra/Bike/DigitalSpeedo.h"
 #include "Scripts/Zelvarra/Bike/ZelFX.h"
 #include "Scripts/Zelvarra/UI/FallManager.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/physics/Contact.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/TextLabel3D.h"
 #include "tests/Scripts/Zelvarra/Bike/BikeRig.h"
 
 using Zelvarra::ZelController;
@@ -289,6 +291,10 @@ TEST_F(Controller, ARemoteBikeFarFromTheViewerRidesLightAndFullAgainNear) {
   EXPECT_GT(remote->bikeSpeed, 25.0f);
   EXPECT_GT(remote->tchassis->Up().y, 0.9f);
   EXPECT_LT(std::fabs(remote->trw->Position().y - remote->rwheelRadius), 0.1f) << "the rear wheel on the ground";
+  // Nobody reads a far bike's dash: it stays as it was until the bike comes near.
+  auto* digits = remote->node()->GetComponentInChildren<Zelvarra::DigitalSpeedo>();
+  ASSERT_TRUE(digits && digits->speedo);
+  EXPECT_NE(digits->speedo->text, Zelvarra::DigitalSpeedo::SpeedText(remote->bikeSpeed)) << "at 25 km/h and more";
   // The viewer goes to the remote bike (inside the nearer limit, so the choice cannot flicker at
   // one distance): full detail again; the local bike, now far from the viewer, keeps full detail.
   ears->SetPosition(remote->t->Position() + zel::Vec3(6, 1, 0));
@@ -296,6 +302,7 @@ TEST_F(Controller, ARemoteBikeFarFromTheViewerRidesLightAndFullAgainNear) {
   EXPECT_FALSE(remote->lightPhysics());
   EXPECT_EQ(remote->fwrb->solverIterations, 20);
   EXPECT_EQ(remote->rwrb->solverIterations, 20);
+  EXPECT_EQ(digits->speedo->text, Zelvarra::DigitalSpeedo::SpeedText(remote->bikeSpeed)) << "read again near";
   EXPECT_FALSE(bike->lightPhysics());
   EXPECT_EQ(bike->rwrb->solverIterations, 20);
 }

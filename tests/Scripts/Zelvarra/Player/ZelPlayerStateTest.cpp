@@ -12,6 +12,10 @@
 #include "platform/physics/TerrainCollider.h"
 #include "platform/physics/RaycastHit.h"
 #include "RiderStand.h"
+#include "Scripts/Zelvarra/Player/ZelRagdoll.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 using zeltest::RiderStand;
@@ -205,6 +209,74 @@ TEST_F(RiderStand, ARemoteRidersRigRestsWhileNoCameraDrawsIt) {
   rs.ReleaseFrames(rider);
   Frame(2);
   EXPECT_TRUE(culled());
+}
+
+TEST_F(RiderStand, AnUnseenRemoteRiderIsPosedTheFrameItIsSeenAndWhenItCrashes) {
+  // A twin rider always in view is the reference; both are remote and get the same calls.
+  auto made = Zelvarra::SpawnBike(engine, "bikes/test_bike.json", {20, 0.05f, 0}, {1, 0, 0, 0},
+                                  {.local = false, .startRider = false});
+  ASSERT_TRUE(made) << made.error();
+  made->moto->SetEnabled(false);
+  made->moto->rb = made->moto->node()->GetComponent<zel::RigidBody>();
+  made->moto->rb->SetKinematic(true);
+  Zelvarra::ZelPlayer* twin = made->rider;
+  twin->localplayer = false;
+  twin->StartPlayer();
+  rider->localplayer = false;
+  bike->localplayer = false;
+  auto looks = rider->node()->GetComponentsInChildren<zel::MeshRenderer>(true);
+  auto twinLooks = twin->node()->GetComponentsInChildren<zel::MeshRenderer>(true);
+  bool riderSeen = false;
+  auto frame = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      for (auto* r : twinLooks) r->drawnFrame = engine.time.frameCount;
+      if (riderSeen)
+        for (auto* r : looks) r->drawnFrame = engine.time.frameCount;
+      Frame();
+    }
+  };
+  // The humanoid bones (the ones the ragdoll takes over), in the rider's own space.
+  auto pose = [](Zelvarra::ZelPlayer* r) {
+    std::vector<zel::Vec3> out;
+    for (const auto& b : r->_ragdoll->bones)
+      if (const zel::Node* n = b.origin) {
+        out.push_back(r->node()->InverseTransformPoint(n->Position()));
+        out.push_back(r->node()->InverseTransformPoint(n->Position() + n->Forward()));
+      }
+    return out;
+  };
+  auto expectSamePose = [&](const char* when) {
+    const auto a = pose(rider), b = pose(twin);
+    ASSERT_EQ(a.size(), b.size());
+    float worst = 0;
+    for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, glm::length(a[i] - b[i]));
+    EXPECT_LT(worst, 1e-3f) << when;
+  };
+  ASSERT_NE(rider->_ragdoll, nullptr);
+  ASSERT_NE(twin->_ragdoll, nullptr);
+  ASSERT_FALSE(rider->_ragdoll->bones.empty());
+  for (auto* r : {rider, twin}) r->anim->Play("Idle");
+  frame(12);
+  for (auto* r : {rider, twin}) r->SetNewState(2);
+  frame(3);  // into the riding pose's blend, unseen
+  riderSeen = true;
+  frame(1);
+  expectSamePose("the first frame seen");
+
+  riderSeen = false;
+  frame(3);
+  for (auto* r : {rider, twin}) r->SetNewState(0);
+  frame(21);  // back toward idle, unseen for long past its refresh frames
+  for (auto* r : {rider, twin}) r->SwitchRemoteAnimRagdoll(true);
+  float worst = 0;
+  for (size_t i = 0; i < rider->_ragdoll->bones.size(); ++i) {
+    const zel::Node* a = rider->_ragdoll->bones[i].target;
+    const zel::Node* b = twin->_ragdoll->bones[i].target;
+    ASSERT_TRUE(a && b);
+    worst = std::max(worst, glm::length(rider->node()->InverseTransformPoint(a->Position()) -
+                                        twin->node()->InverseTransformPoint(b->Position())));
+  }
+  EXPECT_LT(worst, 1e-3f) << "the ragdoll starts from the pose it would have had in view";
 }
 
 struct NewStateCase {
