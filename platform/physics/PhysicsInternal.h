@@ -55,7 +55,15 @@ class ZelDynamicsWorld;
 struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
-  btDefaultCollisionConfiguration config;
+  // Bullet makes room for 4,096 contact manifolds and collision algorithms up front (about 4 MiB a
+  // world); a ride with a crowd of riders uses a few hundred, and past the pool Bullet allocates.
+  static btDefaultCollisionConstructionInfo Pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{Pools()};
   // Spheres and capsules on boxes are solved exactly rather than by GJK, which on a slab
   // kilometres wide tilts each contact normal by a few degrees at random and so rocks a wheel
   // more the larger the slab.
