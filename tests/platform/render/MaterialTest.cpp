@@ -16,6 +16,20 @@ using namespace zel;
 class MaterialTest : public zeltest::EngineTest {
  protected:
   MaterialTest() { RegisterRenderTypes(); }
+  // `count` static renderers of `mesh` in a row 2 m apart, 5 m ahead of the origin.
+  std::vector<MeshRenderer*> StaticRow(int count, Mesh* mesh, Material* m) {
+    std::vector<MeshRenderer*> out;
+    for (int i = 0; i < count; ++i) {
+      Node* n = engine.CreateNode("b");
+      n->SetPosition(Vec3(i * 2.0f, 0, 5));
+      auto* r = n->AddComponent<MeshRenderer>();
+      r->mesh = mesh;
+      r->materials = {m};
+      r->isStatic = true;
+      out.push_back(r);
+    }
+    return out;
+  }
 };
 
 TEST_F(MaterialTest, DashMaterialFileCarriesNamedFloatAndIntProperties) {
@@ -130,16 +144,7 @@ TEST_F(MaterialTest, DestroyingABatchedRendererDissolvesItsBatch) {
   auto& rs = engine.GetSystem<RenderSystem>();
   Material m;
   auto box = Mesh::Box(Vec3(1));
-  std::vector<Node*> nodes;
-  for (int i = 0; i < 4; ++i) {
-    Node* n = engine.CreateNode("b");
-    n->SetPosition(Vec3(i * 2.0f, 0, 5));
-    auto* r = n->AddComponent<MeshRenderer>();
-    r->mesh = box.get();
-    r->materials = {&m};
-    r->isStatic = true;
-    nodes.push_back(n);
-  }
+  const std::vector<MeshRenderer*> row = StaticRow(4, box.get(), &m);
   Node* camNode = engine.CreateNode("cam");
   auto* cam = camNode->AddComponent<Camera>();
   cam->farClipPlane = 100;
@@ -149,7 +154,7 @@ TEST_F(MaterialTest, DestroyingABatchedRendererDissolvesItsBatch) {
   rs.CollectDraws(*cam, items);
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].mesh->TriangleCount(), 4 * 12u);
-  engine.Destroy(nodes[1]);
+  engine.Destroy(row[1]->node());
   rs.CollectDraws(*cam, items);
   EXPECT_EQ(items.size(), 3u);  // the other three draw on their own again
   for (auto& it : items) EXPECT_EQ(it.mesh, box.get());
@@ -245,16 +250,7 @@ TEST_F(MaterialTest, StaticBatchesLeaveRenderersWithPropertyBlocksOnTheirOwn) {
   auto& rs = engine.GetSystem<RenderSystem>();
   Material m;
   auto box = Mesh::Box(Vec3(1));
-  std::vector<MeshRenderer*> rs3;
-  for (int i = 0; i < 3; ++i) {
-    Node* n = engine.CreateNode("b");
-    n->SetPosition(Vec3(i * 2.0f, 0, 5));
-    auto* r = n->AddComponent<MeshRenderer>();
-    r->mesh = box.get();
-    r->materials = {&m};
-    r->isStatic = true;
-    rs3.push_back(r);
-  }
+  const std::vector<MeshRenderer*> rs3 = StaticRow(3, box.get(), &m);
   MaterialPropertyBlock tint;
   tint.SetColor("_Color", Color(1, 0, 0, 1));
   rs3[2]->SetPropertyBlock(tint);
