@@ -3,7 +3,12 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -63,6 +68,36 @@ struct GlDevice {
   int framesSinceTrim = 0;
 };
 GlDevice* g_device = nullptr;
+pid_t g_deviceOwner = 0;
+
+// At exit the context and window go before the process does: that stops the software renderer's
+// threads, which otherwise run on through the leak checker's scan of every thread at exit. A forked
+// child has none of those threads and leaves the device alone.
+void CloseDevice() {
+  if (!g_device || getpid() != g_deviceOwner) return;
+  GlDevice* d = g_device;
+  d->font.reset();
+  if (d->lastFrame) glDeleteSync(d->lastFrame);
+  g_device = nullptr;  // resources freed later skip their GL calls
+  SDL_GL_MakeCurrent(d->window, nullptr);
+  SDL_GL_DeleteContext(d->context);
+  SDL_DestroyWindow(d->window);
+  delete d;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Closing the last GL window unloads the GL driver; the leak checker would then see the driver's
+// keep-until-exit allocations with no library to name (and no suppression to match). Sanitizer
+// builds keep every library loaded at context creation mapped to the end.
+void PinLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+#endif
 
 // Freed heap pages go back to the system this often (malloc_trim takes up to a few milliseconds).
 constexpr int kFramesBetweenTrims = 300;
@@ -200,6 +235,11 @@ Result<void> CreateDevice(const WindowSettings& ws) {
   const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   Log::Info("OpenGL: " + renderer + " " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   g_device = d.release();
+  g_deviceOwner = getpid();
+#if defined(__SANITIZE_ADDRESS__)
+  PinLoadedLibraries();
+#endif
+  std::atexit(CloseDevice);
   return {};
 }
 
