@@ -66,19 +66,32 @@ bool SphereOnHeightField(btManifoldPoint& cp, const btCollisionObjectWrapper* w0
   face.normalize();
   // On the face: the closest point already (or too near the edge for a tilt that matters).
   if (btFabs(normal.dot(face)) > btScalar(0.99999)) return true;
-  ClosestThrough near;
-  near.on = on;
-  near.centre = centre;
+  // Walk from Bullet's point to the nearest point of the surface: each hop goes to the closest
+  // point of the triangles through the current one. Beside a corner the closest face can be two
+  // triangles away from the edge Bullet reported (across the edge, then across a diagonal), and a
+  // single hop would land on another edge with a tilted normal.
+  const auto* shape = static_cast<const btHeightfieldTerrainShape*>(tw->getCollisionObject()->getCollisionShape());
   const btVector3 pad(btScalar(0.01), btScalar(0.01), btScalar(0.01));
-  static_cast<const btHeightfieldTerrainShape*>(tw->getCollisionObject()->getCollisionShape())
-      ->processAllTriangles(&near, on - pad, on + pad);
-  // A ridge, or nothing nearer: Bullet's point stands.
-  if (near.bestDist2 == BT_LARGE_FLOAT || (near.best - on).length2() < btScalar(0.0005 * 0.0005)) return true;
-  const btScalar dist = btSqrt(near.bestDist2);
+  btVector3 at = on;
+  btScalar atDist2 = BT_LARGE_FLOAT;
+  for (int hop = 0; hop < 6; ++hop) {
+    ClosestThrough near;
+    near.on = at;
+    near.centre = centre;
+    shape->processAllTriangles(&near, at - pad, at + pad);
+    // A ridge, or nothing nearer: the walk ends here.
+    if (near.bestDist2 == BT_LARGE_FLOAT || near.bestDist2 >= atDist2 ||
+        (near.best - at).length2() < btScalar(0.0005 * 0.0005))
+      break;
+    at = near.best;
+    atDist2 = near.bestDist2;
+  }
+  if (atDist2 == BT_LARGE_FLOAT) return true;  // Bullet's point stands
+  const btScalar dist = btSqrt(atDist2);
   if (dist < btScalar(1e-6)) return true;
-  const btVector3 n = field.getBasis() * ((centre - near.best) / dist);  // from the ground to the sphere
+  const btVector3 n = field.getBasis() * ((centre - at) / dist);  // from the ground to the sphere
   const btScalar r = static_cast<const btSphereShape*>(sw->getCollisionShape())->getRadius();
-  const btVector3 ground = field * near.best;
+  const btVector3 ground = field * at;
   const btVector3 surface = sw->getWorldTransform().getOrigin() - n * r;
   cp.m_distance1 = dist - r;
   cp.m_normalWorldOnB = sphereA ? n : -n;

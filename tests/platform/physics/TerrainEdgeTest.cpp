@@ -64,6 +64,9 @@ TEST_F(TerrainEdgeTest, ALoadedRollingSphereStaysOnTheGroundOverCellEdgesCorners
       {"flat, across rows at 40 m/s", &flat, {31, 0, 10}, {0, 0, 38.9f}},
       {"flat, across rows beside the corners", &flat, {30.03f, 0, 10}, {0, 0, 24.3f}},
       {"flat, along an edge over the corners", &flat, {30, 0, 10}, {0, 0, 24.3f}},
+      // Beside a corner the nearest face lies across an edge and then a diagonal.
+      {"flat, across rows 7 cm left of the corners", &flat, {29.93f, 0, 10}, {0, 0, 24.3f}},
+      {"flat, across rows 7 cm right of the corners", &flat, {30.07f, 0, 10}, {0, 0, 24.3f}},
       {"flat, across diagonals", &flat, {10, 0, 10}, {17.2f, 0, 17.2f}},
       {"flat, along a diagonal a hair beside it", &flat, {45, 0, 14.99f}, {-17.2f, 0, 17.2f}},
       {"slope, across rows", &slope, {31, 0, 10}, {0, 0, 24.3f}},
@@ -71,6 +74,7 @@ TEST_F(TerrainEdgeTest, ALoadedRollingSphereStaysOnTheGroundOverCellEdgesCorners
       {"slope, along a diagonal a hair beside it", &slope, {45, 0, 14.99f}, {-17.2f, 0, 17.2f}},
       {"crest, over it across rows", &crest, {61, 0, 35}, {0, 0, 24.3f}},
       {"crest, over it at an angle", &crest, {38, 0, 43}, {20, 0, 15}},
+      {"crest, across rows 7 cm beside the corners", &crest, {59.93f, 0, 35}, {0, 0, 24.3f}},
   };
   const float r = 0.32f;
   for (const Case& c : cases) {
