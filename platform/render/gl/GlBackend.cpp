@@ -303,7 +303,9 @@ void BindTexture(const Texture* t) {
     glGenTextures(1, &g->tex);
   }
   glBindTexture(GL_TEXTURE_2D, g->tex);
-  if (g->builtVersion != t->version() || g->w != t->width() || g->h != t->height()) {
+  // A released texture's GPU copy is its only one: every edit that could change it gives the
+  // texture its pixels back first.
+  if (!t->pixelsReleased() && (g->builtVersion != t->version() || g->w != t->width() || g->h != t->height())) {
     GLint internal = GL_RGBA8;
     GLenum fmt = GL_RGBA;
     if (t->format() == TextureFormat::RGB8) internal = GL_RGB8, fmt = GL_RGB;
@@ -315,6 +317,7 @@ void BindTexture(const Texture* t) {
     g->w = t->width();
     g->h = t->height();
     g->filter = t->filterMode == FilterMode::Point ? FilterMode::Bilinear : FilterMode::Point;  // force
+    t->ReleasePixelsAfterUpload();
   }
   ApplySampler(*g, *t);
 }
@@ -786,6 +789,14 @@ void GlBackend::ReadPixels(RenderTexture* src, Texture& dst, int x, int y, int w
   dy += sy0 - y;
   int cw = std::min(sx1 - sx0, dst.width() - dx), ch = std::min(sy1 - sy0, dst.height() - dy);
   if (cw <= 0 || ch <= 0 || dx < 0 || dy < 0) return;
+  if (dst.pixelsReleased()) {
+    // Only a read of the whole texture can stand in for the pixels that were freed.
+    if (cw != dst.width() || ch != dst.height()) {
+      Log::Error("ReadPixels: leitura parcial para uma textura sem pixels (marque-a readable)");
+      return;
+    }
+    dst.RestorePixels();
+  }
   if (src) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, TargetOf(*src).fbo);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
