@@ -61,7 +61,7 @@ struct GlDevice {
   GLuint spriteVao = 0, spriteVbo = 0;  // particles and labels
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
-  std::unique_ptr<Font> font;
+  std::shared_ptr<const Font> font;
   bool fontTried = false;
   // The previous frame's end: a frame is not handed over before the one before it is drawn.
   GLsync lastFrame = nullptr;
@@ -572,11 +572,11 @@ struct GlBackend::Impl {
     if (!rs.labels_.empty()) {
       if (!g_device->fontTried) {
         g_device->fontTried = true;
-        auto f = Font::LoadDefault();
+        auto f = Font::SharedDefault();
         if (f) g_device->font = std::move(f.value());
         else Log::Warning("Fonte não encontrada: " + f.error());
       }
-      if (Font* font = g_device->font.get()) {
+      if (const Font* font = g_device->font.get()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glActiveTexture(GL_TEXTURE0);
         BindTexture(font->AtlasTexture());
