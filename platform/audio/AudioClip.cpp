@@ -12,6 +12,7 @@
 
 #include "platform/audio/openal/AlContext.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 // stb_vorbis's declarations only; its code is in libstb.
 #define STB_VORBIS_HEADER_ONLY
@@ -124,12 +125,18 @@ std::unique_ptr<AudioClip> AudioClip::FromSamples(const std::vector<float>& inte
   const size_t n = interleaved.size() / static_cast<size_t>(c->channels_) * static_cast<size_t>(c->channels_);
   c->samples_.resize(n);
   for (size_t i = 0; i < n; ++i) c->samples_[i] = ToPcm16(interleaved[i]);
+  c->frames_ = n / static_cast<size_t>(c->channels_);
   return c;
 }
 
 unsigned AudioClip::Buffer(const std::shared_ptr<openal::AlContext>& ctx) const {
-  if (!ctx || samples_.empty()) return 0;
+  if (!ctx || frames_ == 0) return 0;
   if (buffer_ && ctx_ == ctx) return buffer_;
+  if (released_) {
+    // The samples went with the first device's upload: this one would get silence.
+    Log::Error("AudioClip: amostras libertadas após o primeiro envio; marque-o readable para outro dispositivo");
+    return 0;
+  }
   ReleaseBuffer();
   ctx->MakeCurrent();
   ALuint b = 0;
@@ -144,6 +151,10 @@ unsigned AudioClip::Buffer(const std::shared_ptr<openal::AlContext>& ctx) const 
   }
   buffer_ = b;
   ctx_ = ctx;
+  if (!readable) {
+    std::vector<int16_t>().swap(samples_);
+    released_ = true;
+  }
   return buffer_;
 }
 

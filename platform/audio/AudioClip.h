@@ -1,6 +1,7 @@
 #pragma once
 /// A sound clip: 16-bit PCM samples in memory, loaded from WAV (PCM 8/16/24/32-bit or float)
-/// or Ogg Vorbis. The audio system uploads it to the sound device on first play.
+/// or Ogg Vorbis. The audio system uploads it to the sound device on first play; the device keeps
+/// its own copy, so the samples here are freed then unless the clip is `readable`.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,18 +31,25 @@ class AudioClip : public Asset {
   /// 1 (mono, can be positional) or 2 (stereo, always heard flat).
   int channels() const { return channels_; }
   /// Sample frames (one sample per channel each).
-  size_t frames() const { return channels_ > 0 ? samples_.size() / static_cast<size_t>(channels_) : 0; }
+  size_t frames() const { return frames_; }
   /// Length in seconds.
   float length() const { return sampleRate_ > 0 ? static_cast<float>(frames()) / static_cast<float>(sampleRate_) : 0.0f; }
-  /// Interleaved 16-bit samples.
+  /// Interleaved 16-bit samples (empty once released).
   const std::vector<int16_t>& samples() const { return samples_; }
+  /// Keep the samples after upload (something reads them, or plays the clip on a second device).
+  bool readable = false;
+  /// True once the upload freed the samples of an unreadable clip.
+  bool samplesReleased() const { return released_; }
 
   /// The clip's buffer on `ctx`, uploading it on first use (engine-internal).
   unsigned Buffer(const std::shared_ptr<openal::AlContext>& ctx) const;
 
  private:
   void ReleaseBuffer() const;
-  std::vector<int16_t> samples_;
+  // Mutable: freed by the upload, which plays const clips.
+  mutable std::vector<int16_t> samples_;
+  mutable bool released_ = false;
+  size_t frames_ = 0;
   int sampleRate_ = 0;
   int channels_ = 0;
   mutable std::shared_ptr<openal::AlContext> ctx_;

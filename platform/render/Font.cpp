@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 
 #include "platform/render/Texture.h"
@@ -101,6 +102,18 @@ Result<std::unique_ptr<Font>> Font::Load(const std::string& path, float bakePx) 
 
 Result<std::unique_ptr<Font>> Font::LoadDefault() {
   return Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+}
+
+Result<std::shared_ptr<const Font>> Font::SharedDefault() {
+  static std::mutex lock;
+  static std::weak_ptr<const Font> shared;
+  std::lock_guard<std::mutex> hold(lock);
+  if (auto f = shared.lock()) return f;
+  auto r = LoadDefault();
+  if (!r) return Error{r.error()};
+  std::shared_ptr<const Font> f = std::move(r.value());
+  shared = f;
+  return f;
 }
 
 float Font::MeasureWidth(std::string_view utf8, float sizePx) const {

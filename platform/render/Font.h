@@ -25,6 +25,9 @@ class Font {
   static Result<std::unique_ptr<Font>> Load(const std::string& path, float bakePx = 48.0f);
   /// The UI font (DejaVu Sans from fonts-dejavu-core).
   static Result<std::unique_ptr<Font>> LoadDefault();
+  /// The default font shared by everything in the process that draws text (the interface, world
+  /// labels): one atlas baked and uploaded, not one per user. Loaded again once nobody holds it.
+  static Result<std::shared_ptr<const Font>> SharedDefault();
   ~Font();
   /// Width in pixels of one line of text at `sizePx`.
   float MeasureWidth(std::string_view utf8, float sizePx) const;

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace zel {
 
@@ -23,6 +24,11 @@ Texture::Texture(int width, int height, TextureFormat format, bool mipmaps)
   data_.assign(static_cast<size_t>(width_) * height_ * Channels(), 0);
 }
 
+Texture::Texture(int width, int height, TextureFormat format, bool mipmaps, NoPixels)
+    : width_(std::max(1, width)), height_(std::max(1, height)), format_(format), mipmaps_(mipmaps) {
+  released_ = true;
+}
+
 int Texture::Channels() const {
   switch (format_) {
     case TextureFormat::RGBA8: return 4;
@@ -32,7 +38,30 @@ int Texture::Channels() const {
   return 4;
 }
 
+bool Texture::CheckPixels(const char* what) const {
+  if (!released_) return true;
+  if (!warned_) {
+    warned_ = true;
+    Log::Error(std::string("Texture ") + std::to_string(width_) + "x" + std::to_string(height_) + ": " + what +
+               " depois de enviada à GPU sem readable (pixels libertados)");
+  }
+  return false;
+}
+
+void Texture::ReleasePixelsAfterUpload() const {
+  if (readable || released_) return;
+  std::vector<uint8_t>().swap(data_);
+  released_ = true;
+}
+
+void Texture::RestorePixels() {
+  if (!released_) return;
+  data_.assign(static_cast<size_t>(width_) * height_ * Channels(), 0);
+  released_ = false;
+}
+
 Color Texture::GetPixel(int x, int y) const {
+  if (!CheckPixels("GetPixel")) return Color(1, 0, 1, 1);
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   const int ch = Channels();
@@ -42,7 +71,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, const Color& c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || !CheckPixels("SetPixel")) return;
   const int ch = Channels();
   uint8_t* p = &data_[(static_cast<size_t>(y) * width_ + x) * ch];
   p[0] = ToByte(c.r);
@@ -55,6 +84,7 @@ void Texture::SetPixel(int x, int y, const Color& c) {
 
 bool Texture::SetPixels(const std::vector<Color>& pixels) {
   if (pixels.size() != static_cast<size_t>(width_) * height_) return false;
+  RestorePixels();
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) SetPixel(x, y, pixels[static_cast<size_t>(y) * width_ + x]);
   return true;
@@ -62,6 +92,7 @@ bool Texture::SetPixels(const std::vector<Color>& pixels) {
 
 std::vector<Color> Texture::GetPixels() const {
   std::vector<Color> out;
+  if (!CheckPixels("GetPixels")) return out;
   out.reserve(static_cast<size_t>(width_) * height_);
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) out.push_back(GetPixel(x, y));
@@ -94,10 +125,12 @@ void Texture::Reinitialize(int width, int height) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
   data_.assign(static_cast<size_t>(width_) * height_ * Channels(), 0);
+  released_ = false;
   ++version_;
 }
 
 std::vector<uint8_t> Texture::EncodeToPNG() const {
+  if (!CheckPixels("EncodeToPNG")) return {};
   const int ch = Channels();
   const size_t row = static_cast<size_t>(width_) * ch;
   std::vector<uint8_t> flipped(data_.size());
@@ -125,6 +158,7 @@ Result<void> Texture::LoadImage(const std::vector<uint8_t>& bytes) {
   width_ = w;
   height_ = h;
   data_.resize(static_cast<size_t>(w) * h * 4);
+  released_ = false;
   const size_t row = static_cast<size_t>(w) * 4;
   for (int y = 0; y < h; ++y) std::copy_n(px + static_cast<size_t>(h - 1 - y) * row, row, &data_[static_cast<size_t>(y) * row]);
   stbi_image_free(px);
@@ -166,7 +200,7 @@ Result<std::unique_ptr<Texture>> Texture::LoadAsset(Engine& engine, const std::s
 }
 
 RenderTexture::RenderTexture(int width, int height, int depthBits)
-    : Texture(width, height, TextureFormat::RGBA8, false), depthBits_(depthBits) {
+    : Texture(width, height, TextureFormat::RGBA8, false, kNoPixels), depthBits_(depthBits) {
   wrapMode = WrapMode::Clamp;
 }
 

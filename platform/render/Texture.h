@@ -3,6 +3,11 @@
 /// bottom-left corner, like texture coordinates and read-backs; PNG files are stored top row
 /// first and flipped on encode and decode. Render targets (RenderTexture) are textures the
 /// renderer draws into.
+///
+/// Once a texture is on the GPU its CPU pixels are freed, unless it is marked `readable`: a
+/// texture whose pixels are read or edited after it was drawn says so. Reading or editing one
+/// pixel of a released texture is an error (logged once; reads give magenta); replacing the
+/// whole picture (SetPixels, LoadImage, Reinitialize, a full read-back) gives it pixels again.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +38,12 @@ class Texture : public Asset {
   int Channels() const;
   FilterMode filterMode = FilterMode::Bilinear;
   WrapMode wrapMode = WrapMode::Repeat;
+  /// Keep the CPU pixels after upload (something reads or edits them after the first draw).
+  bool readable = false;
+  /// True once the renderer freed the CPU pixels of an unreadable texture after uploading them.
+  bool pixelsReleased() const { return released_; }
+  /// The renderer's call after uploading: frees the CPU pixels unless the texture is readable.
+  void ReleasePixelsAfterUpload() const;
 
   /// The pixel at (x, y), coordinates clamped into the texture. Missing channels read as 1 (alpha)
   /// or copy red (R8 reads as grey).
@@ -44,9 +55,12 @@ class Texture : public Asset {
   std::vector<Color> GetPixels() const;
   /// Sample at texture coordinates (0..1, wrap mode applied) with the texture's filter.
   Color Sample(Vec2 uv) const;
-  /// Raw bytes, rows from the bottom.
+  /// Raw bytes, rows from the bottom (empty once released).
   std::vector<uint8_t>& data() { return data_; }
   const std::vector<uint8_t>& data() const { return data_; }
+  /// Allocates the pixels again (transparent black) if they were released; the caller is about
+  /// to overwrite all of them.
+  void RestorePixels();
   /// New size (content cleared to transparent black).
   void Reinitialize(int width, int height);
   /// Sends the CPU pixels to the GPU on the next draw.
@@ -70,15 +84,26 @@ class Texture : public Asset {
   mutable std::unique_ptr<GpuResource> gpu;
 
  protected:
+  /// A texture whose pixels live on the GPU only (render targets).
+  struct NoPixels {};
+  static constexpr NoPixels kNoPixels{};
+  Texture(int width, int height, TextureFormat format, bool mipmaps, NoPixels);
   int width_, height_;
   TextureFormat format_;
   bool mipmaps_;
-  std::vector<uint8_t> data_;
+  // Mutable: freed by the renderer, which draws const textures.
+  mutable std::vector<uint8_t> data_;
+  mutable bool released_ = false;
   unsigned version_ = 1;
+
+ private:
+  bool CheckPixels(const char* what) const;
+  mutable bool warned_ = false;
 };
 
-/// A texture the renderer draws into, with an optional depth buffer. Its pixels live on the GPU;
-/// read them with RenderSystem::ReadPixels into a Texture.
+/// A texture the renderer draws into, with an optional depth buffer. Its pixels live on the GPU
+/// only (it has no CPU pixels: reading one is the released-texture error); read them with
+/// RenderSystem::ReadPixels into a Texture.
 class RenderTexture : public Texture {
  public:
   /// depthBits 0, 16 or 24.

@@ -72,6 +72,8 @@ void UiSatValGradient::Draw(UiDrawContext& ctx, const Rect2D& rect) {
     tex_ = std::make_unique<Texture>(2, 2);
     tex_->filterMode = FilterMode::Bilinear;
     tex_->wrapMode = WrapMode::Clamp;
+    // Its corner is repainted whenever the hue moves.
+    tex_->readable = true;
   }
   if (hue != texHue_) {
     texHue_ = hue;

@@ -340,7 +340,7 @@ const Font* UiSystem::font() {
   if (fontOverride_) return fontOverride_;
   if (!font_ && !fontTried_) {
     fontTried_ = true;
-    auto r = Font::LoadDefault();
+    auto r = Font::SharedDefault();
     if (r) {
       font_ = std::move(r.value());
     } else {

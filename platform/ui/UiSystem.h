@@ -125,7 +125,7 @@ class UiSystem : public EngineSystem {
   std::vector<Canvas*> canvases_;
   std::map<int, Pointer> pointers_;
   UiInputField* focused_ = nullptr;
-  std::unique_ptr<Font> font_;
+  std::shared_ptr<const Font> font_;
   const Font* fontOverride_ = nullptr;
   bool fontTried_ = false;
   Vec2 lastMouse_{-1.0f};

@@ -367,8 +367,9 @@ zel::Routine NetPlayer::ShowAfterFirstFrame() {
 
 std::unique_ptr<zel::Texture> NetPlayer::MakeReadable(const zel::Texture* src) {
   if (!src || src->width() <= 0 || src->height() <= 0) return nullptr;
-  // Textures keep their pixels on this side, so the copy is sampled here rather than drawn
-  // through a render target and read back: the same picture, headless too.
+  // A skin just read from its file still has its pixels (it was never drawn), so the copy is
+  // sampled here rather than drawn through a render target and read back: the same picture,
+  // headless too.
   auto out = std::make_unique<zel::Texture>(kSentSkinSide, kSentSkinSide, zel::TextureFormat::RGBA8, false);
   std::vector<zel::Color> px(static_cast<size_t>(kSentSkinSide) * kSentSkinSide);
   for (int y = 0; y < kSentSkinSide; ++y)

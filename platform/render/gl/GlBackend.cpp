@@ -61,7 +61,7 @@ struct GlDevice {
   GLuint spriteVao = 0, spriteVbo = 0;  // particles and labels
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
-  std::unique_ptr<Font> font;
+  std::shared_ptr<const Font> font;
   bool fontTried = false;
   // The previous frame's end: a frame is not handed over before the one before it is drawn.
   GLsync lastFrame = nullptr;
@@ -303,7 +303,9 @@ void BindTexture(const Texture* t) {
     glGenTextures(1, &g->tex);
   }
   glBindTexture(GL_TEXTURE_2D, g->tex);
-  if (g->builtVersion != t->version() || g->w != t->width() || g->h != t->height()) {
+  // A released texture's GPU copy is its only one: every edit that could change it gives the
+  // texture its pixels back first.
+  if (!t->pixelsReleased() && (g->builtVersion != t->version() || g->w != t->width() || g->h != t->height())) {
     GLint internal = GL_RGBA8;
     GLenum fmt = GL_RGBA;
     if (t->format() == TextureFormat::RGB8) internal = GL_RGB8, fmt = GL_RGB;
@@ -315,6 +317,7 @@ void BindTexture(const Texture* t) {
     g->w = t->width();
     g->h = t->height();
     g->filter = t->filterMode == FilterMode::Point ? FilterMode::Bilinear : FilterMode::Point;  // force
+    t->ReleasePixelsAfterUpload();
   }
   ApplySampler(*g, *t);
 }
@@ -377,7 +380,9 @@ struct GlBackend::Impl {
     if (!d.shadowTex) glGenTextures(1, &d.shadowTex);
     if (!d.shadowFbo) glGenFramebuffers(1, &d.shadowFbo);
     glBindTexture(GL_TEXTURE_2D, d.shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    // 16 bits: half the memory of 24 (which the software renderer keeps in 32), and over the
+    // shadow box's depth (a few hundred metres) still steps of millimetres, under the bias.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -567,11 +572,11 @@ struct GlBackend::Impl {
     if (!rs.labels_.empty()) {
       if (!g_device->fontTried) {
         g_device->fontTried = true;
-        auto f = Font::LoadDefault();
+        auto f = Font::SharedDefault();
         if (f) g_device->font = std::move(f.value());
         else Log::Warning("Fonte não encontrada: " + f.error());
       }
-      if (Font* font = g_device->font.get()) {
+      if (const Font* font = g_device->font.get()) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glActiveTexture(GL_TEXTURE0);
         BindTexture(font->AtlasTexture());
@@ -786,6 +791,14 @@ void GlBackend::ReadPixels(RenderTexture* src, Texture& dst, int x, int y, int w
   dy += sy0 - y;
   int cw = std::min(sx1 - sx0, dst.width() - dx), ch = std::min(sy1 - sy0, dst.height() - dy);
   if (cw <= 0 || ch <= 0 || dx < 0 || dy < 0) return;
+  if (dst.pixelsReleased()) {
+    // Only a read of the whole texture can stand in for the pixels that were freed.
+    if (cw != dst.width() || ch != dst.height()) {
+      Log::Error("ReadPixels: leitura parcial para uma textura sem pixels (marque-a readable)");
+      return;
+    }
+    dst.RestorePixels();
+  }
   if (src) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, TargetOf(*src).fbo);
     glReadBuffer(GL_COLOR_ATTACHMENT0);

@@ -80,7 +80,10 @@ TEST_F(SkinComposeRenderTest, SolidShirtLandsOnTheShirtAreaOnly) {
   ASSERT_TRUE(skin);
   ASSERT_EQ(skin.value()->width(), 1024);
   ASSERT_EQ(skin.value()->height(), 1024);
-  auto stock = engine.assets().Load<zel::Texture>("rider/rider_skin.png");
+  // Read from its file: the loaded asset was drawn, and a drawn texture keeps no CPU pixels.
+  auto stockBytes = zel::ReadWholeFile(engine.assets().Resolve("rider/rider_skin.png"));
+  ASSERT_TRUE(stockBytes);
+  auto stock = zel::Texture::Decode(std::vector<uint8_t>(stockBytes.value().begin(), stockBytes.value().end()));
   ASSERT_TRUE(stock);
   ASSERT_EQ(stock.value()->width(), 1024);
 

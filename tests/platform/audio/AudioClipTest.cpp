@@ -1,5 +1,6 @@
 // Clip decoding and the clips made at build time.
 #include "AudioFixture.h"
+#include "platform/audio/openal/AlContext.h"
 
 #include <cstring>
 
@@ -184,4 +185,35 @@ TEST_F(GeneratedClips, HighLoopFiresFasterThanIdle) {
     ASSERT_TRUE(idle && high);
     EXPECT_GT(pulseRate(*high.value()), 3 * pulseRate(*idle.value()));
   }
+}
+
+// The device keeps its own copy of a played clip: the samples here go, unless the clip is
+// readable, and a freed clip never reaches a second device as silence without an error.
+TEST_F(AudioTest, PlayingAClipFreesItsSamplesUnlessItIsReadable) {
+  zel::AudioClip* freed = Tone("freed", {{440, 0.5}});
+  zel::AudioClip* kept = Tone("kept", {{440, 0.5}});
+  kept->readable = true;
+  const size_t frames = freed->frames();
+  const float length = freed->length();
+  for (zel::AudioClip* c : {freed, kept}) {
+    auto* s = Source(c);
+    s->Play();
+    EXPECT_GT(Peak(Channel(audio->RenderMix(4800), 0)), 0.1f);
+    engine.DestroyImmediate(s->node());
+  }
+  EXPECT_TRUE(freed->samplesReleased());
+  EXPECT_TRUE(freed->samples().empty());
+  EXPECT_EQ(freed->frames(), frames);
+  EXPECT_FLOAT_EQ(freed->length(), length);
+  EXPECT_FALSE(kept->samplesReleased());
+  EXPECT_EQ(kept->samples().size(), frames);
+  // Played again on the same device: still the device's copy.
+  auto* again = Source(freed);
+  again->Play();
+  EXPECT_GT(Peak(Channel(audio->RenderMix(4800), 0)), 0.1f);
+  // Another device: the readable clip uploads there, the freed one refuses.
+  auto other = zel::openal::AlContext::Open(false, zel::AudioSystem::kLoopbackRate);
+  ASSERT_TRUE(other);
+  EXPECT_NE(kept->Buffer(other), 0u);
+  EXPECT_EQ(freed->Buffer(other), 0u);
 }

@@ -88,3 +88,19 @@ TEST_F(FontTest, DrawListClipsNestAndTextQuadsAreMarked) {
   EXPECT_FLOAT_EQ(rect.clip.w, 100);
   EXPECT_FLOAT_EQ(rect.cornerRadius, 5);  // at most half the smaller side
 }
+
+TEST(SharedFont, EveryUserHoldsTheOneDefaultFontAndALaterUserLoadsItAgain) {
+  auto a = Font::SharedDefault();
+  ASSERT_TRUE(a) << a.error();
+  auto b = Font::SharedDefault();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(a.value().get(), b.value().get());
+  EXPECT_EQ(a.value()->AtlasTexture(), b.value()->AtlasTexture());
+  const float width = a.value()->MeasureWidth("Zelvarra", 20);
+  a.value().reset();
+  b.value().reset();
+  // Nobody holds it: the next user bakes it afresh, the same metrics.
+  auto c = Font::SharedDefault();
+  ASSERT_TRUE(c);
+  EXPECT_FLOAT_EQ(c.value()->MeasureWidth("Zelvarra", 20), width);
+}
