@@ -10,9 +10,10 @@ namespace zel {
 
 /// Bullet's contact-added callback for height fields (their objects carry
 /// CF_CUSTOM_MATERIAL_CALLBACK). A sphere's point on a triangle's edge or corner that is not the
-/// closest point of the surface there (a triangle sharing that edge or corner comes closer to the
-/// centre) becomes that triangle's closest point. Edges of a ridge, where both sides are closest
-/// at the edge, keep Bullet's point; other shapes' contacts are left as they are.
+/// closest point of the surface there walks, triangle by triangle through the point it is on, to
+/// the nearest point of the surface (beside a cell corner that is two triangles away). Edges of a
+/// ridge, where both sides are closest at the edge, keep Bullet's point; other shapes' contacts
+/// are left as they are.
 bool SphereOnHeightField(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
                          const btCollisionObjectWrapper* w1, int part1, int index1);
 

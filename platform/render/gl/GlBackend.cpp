@@ -232,8 +232,8 @@ Result<void> CreateDevice(const WindowSettings& ws) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ss, reinterpret_cast<void*>(5 * sizeof(float)));
   glBindVertexArray(0);
   SDL_GL_SetSwapInterval(ws.vsync ? 1 : 0);
-  const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  Log::Info("OpenGL: " + renderer + " " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  Log::Info(std::string("OpenGL: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
   g_device = d.release();
   g_deviceOwner = getpid();
 #if defined(__SANITIZE_ADDRESS__)
